@@ -1,0 +1,24 @@
+#include "DumpContext.h"
+
+#include <map>
+
+#include "Trace.h"
+
+namespace Qirvo {
+namespace {
+
+std::map<std::string, std::string> context;
+
+}  // namespace
+
+void DumpContext::Add(const std::string& name, const std::string& value) { context.emplace(name, value); }
+
+void DumpContext::Dump() {
+  QIRVO_TRACE("----------- Dump of context info begin ---------- ");
+  for (const auto& [name, value] : context) QIRVO_TRACE("\t[" << name << "] = [" << value << "]");
+  QIRVO_TRACE("------------ Dump of context info end ---------- ");
+}
+
+void DumpContext::Clear() { context.clear(); }
+
+}  // namespace Qirvo

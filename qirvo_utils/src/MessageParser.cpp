@@ -1,0 +1,89 @@
+#include "MessageParser.h"
+
+#include <stdexcept>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/validators/DTD/DTDEntityDecl.hpp>
+
+#include "ScopeExit.h"
+#include "ThisThread.h"
+#include "Utf8.h"
+
+namespace Qirvo {
+
+MessageParser::MessageParser(xercesc::XMLGrammarPool* grammars)
+    : XercesDOMParser(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, grammars),
+      m_SystemId(Utf8::toUtf16("BufferedInput.id," + ThisThread::Id())) {
+  setErrorHandler(&m_Errors);
+  setDoNamespaces(true);
+  setCreateEntityReferenceNodes(false);
+  setLoadExternalDTD(false);
+  setLoadSchema(false);
+  setDisableDefaultEntityResolution(true);
+  m_Limits.setEntityExpansionLimit(MAX_ENTITY_EXPANSIONS);
+  setSecurityManager(&m_Limits);
+}
+
+DocumentPtr MessageParser::parseMessage(std::string_view bytes) {
+  xercesc::MemBufInputSource input{reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), m_SystemId.c_str()};
+  input.setCopyBufToStream(false);
+  return parseMessage(input);
+}
+
+DocumentPtr MessageParser::parseMessage(const xercesc::InputSource& input) {
+  const ScopeExit dropHalfBuiltDocument{[this] { resetDocumentPool(); }};
+  parse(input);
+  DocumentPtr document{adoptDocument()};
+  if (!document || !document->getDocumentElement()) {
+    throw std::runtime_error("Document element missing. The data may be corrupted.");
+  }
+  return document;
+}
+
+void MessageParser::startDocument() {
+  m_Depth = 0;
+  XercesDOMParser::startDocument();
+}
+
+void MessageParser::startElement(const xercesc::XMLElementDecl& element, unsigned int uriId, const XMLCh* prefix,
+                                 const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t attributeCount,
+                                 bool isEmpty, bool isRoot) {
+  if (++m_Depth > MAX_DEPTH) refuse(u"elements are nested too deeply");
+  XercesDOMParser::startElement(element, uriId, prefix, attributes, attributeCount, isEmpty, isRoot);
+}
+
+void MessageParser::endElement(const xercesc::XMLElementDecl& element, unsigned int uriId, bool isRoot,
+                               const XMLCh* prefix) {
+  --m_Depth;
+  XercesDOMParser::endElement(element, uriId, isRoot, prefix);
+}
+
+// XPath's text() does not see the CDATA nodes of a wrapped DOM.
+void MessageParser::docCharacters(const XMLCh* characters, XMLSize_t length, bool /*isCdata*/) {
+  XercesDOMParser::docCharacters(characters, length, false);
+}
+
+void MessageParser::doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh* publicId, const XMLCh* systemId,
+                                bool hasInternalSubset, bool hasExternalSubset) {
+  if (hasExternalSubset) refuse(u"an external DTD is not allowed in a message");
+  XercesDOMParser::doctypeDecl(root, publicId, systemId, hasInternalSubset, hasExternalSubset);
+}
+
+// The library's expansion limit counts neither parameter entities nor what attribute defaults expand to.
+void MessageParser::entityDecl(const xercesc::DTDEntityDecl& entity, bool isParameter, bool isIgnored) {
+  if (entity.isExternal()) refuse(u"an external entity is not allowed in a message");
+  if (isParameter) refuse(u"a parameter entity is not allowed in a message");
+  if (entity.getValueLen() > MAX_ENTITY_LENGTH) refuse(u"an entity is too long");
+  XercesDOMParser::entityDecl(entity, isParameter, isIgnored);
+}
+
+void MessageParser::startAttList(const xercesc::DTDElementDecl& /*element*/) {
+  refuse(u"an attribute list declaration is not allowed in a message");
+}
+
+void MessageParser::refuse(const XMLCh* reason) {
+  m_Errors.fatalError(xercesc::SAXParseException{reason, *getScanner()->getLocator()});
+}
+
+}  // namespace Qirvo

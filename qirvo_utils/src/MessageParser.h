@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+
+#include "Dom.h"
+#include "UtilsExport.h"
+#include "XercesDOMTreeErrorHandler.h"
+
+namespace Qirvo {
+
+/// The parser for XML that comes from outside. It opens no file and no connection on a message's behalf, and what a
+/// message can make it build is bounded. CDATA sections and internal entities become ordinary text.
+/// Reusable, also after a failure, by one thread at a time. XmlUtil keeps one for each thread.
+class QIRVO_UTILS_API MessageParser : public xercesc::XercesDOMParser {
+ public:
+  static constexpr std::size_t MAX_DEPTH = 512;
+  static constexpr std::size_t MAX_ENTITY_EXPANSIONS = 2000;
+  static constexpr std::size_t MAX_ENTITY_LENGTH = 4096;
+
+  /// The pool, which must outlive the parser, holds the schemas of a caller that turns validation on.
+  explicit MessageParser(xercesc::XMLGrammarPool* grammars = nullptr);
+
+  /// Throws std::runtime_error, with the error handler's text, when the message is malformed or is refused.
+  DocumentPtr parseMessage(std::string_view bytes);
+  /// The same from an input that the caller has named.
+  DocumentPtr parseMessage(const xercesc::InputSource& input);
+
+  const XercesDOMTreeErrorHandler& errors() const { return m_Errors; }
+
+ private:
+  void startDocument() override;
+  void startElement(const xercesc::XMLElementDecl& element, unsigned int uriId, const XMLCh* prefix,
+                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t attributeCount, bool isEmpty,
+                    bool isRoot) override;
+  void endElement(const xercesc::XMLElementDecl& element, unsigned int uriId, bool isRoot,
+                  const XMLCh* prefix) override;
+  void docCharacters(const XMLCh* characters, XMLSize_t length, bool isCdata) override;
+  void doctypeDecl(const xercesc::DTDElementDecl& root, const XMLCh* publicId, const XMLCh* systemId,
+                   bool hasInternalSubset, bool hasExternalSubset) override;
+  void entityDecl(const xercesc::DTDEntityDecl& entity, bool isParameter, bool isIgnored) override;
+  void startAttList(const xercesc::DTDElementDecl& element) override;
+
+  void refuse(const XMLCh* reason);
+
+  XercesDOMTreeErrorHandler m_Errors;
+  xercesc::SecurityManager m_Limits;
+  std::u16string m_SystemId;
+  std::size_t m_Depth = 0;
+};
+
+}  // namespace Qirvo
