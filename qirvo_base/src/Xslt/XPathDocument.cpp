@@ -1,0 +1,18 @@
+#include "Xslt/XPathDocument.h"
+
+#include "Xslt/DocumentWrapper.h"
+#include "Xslt/XmlLibraries.h"
+
+namespace Qirvo {
+
+XPathDocument::XPathDocument(const xercesc::DOMDocument& document) {
+  XmlLibraries::Initialize();
+  m_Wrapper = std::make_unique<DocumentWrapper>(document);
+}
+
+const xercesc::DOMNode* XPathDocument::domNode(xalanc::XalanNode* node) const {
+  const auto& wrapper = static_cast<const DocumentWrapper&>(*m_Wrapper);
+  return node == get() ? wrapper.getXercesDocument() : wrapper.mapNode(node);
+}
+
+}  // namespace Qirvo

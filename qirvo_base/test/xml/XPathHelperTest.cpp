@@ -1,0 +1,88 @@
+#include "Xslt/XPathHelper.h"
+
+#include "Expectations.h"
+#include "Sandbox.h"
+#include "XmlUtil.h"
+
+namespace Qirvo {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+struct Message {
+  explicit Message(std::string_view xml) : document(XmlUtil::DeserializeFromString(xml)), view(*document) {}
+
+  std::string text(const std::string& xpath, const std::string& uri = {}) const {
+    return XPathHelper::SerializeToString(XPathHelper::Evaluate(xpath, view.get(), uri));
+  }
+
+  DocumentPtr document;
+  XPathDocument view;
+};
+
+TEST(XPathHelper, SerialisesEachKindOfNode) {
+  const Message message{"<a k='é€😀'><b>1 &lt; 2 😀</b><b/><c><![CDATA[<y>]]></c><!--z--></a>"};
+  const struct {
+    const char *xpath, *text;
+  } cases[] = {{"/a/b", "<b>1 &lt; 2 😀</b>"},
+               {"/a/b/text()", "1 < 2 😀"},
+               {"/a/@k", "é€😀"},
+               {"/a/c/text()", "<y>"},
+               {"/", "<a k=\"é€😀\"><b>1 &lt; 2 😀</b><b/><c>&lt;y&gt;</c><!--z--></a>"},
+               {"/a/comment()", ""},
+               {"/a/missing", ""}};
+  for (const auto& c : cases) EXPECT_EQ(message.text(c.xpath), c.text) << c.xpath;
+  EXPECT_THAT(Testing::traceText(), HasSubstr("Serialization to string of [8] type node is not implemented"));
+}
+
+TEST(XPathHelper, SerialisesACdataSectionToItsValue) {
+  const DocumentPtr document = Dom::createDocument("a");
+  document->getDocumentElement()->appendChild(document->createCDATASection(u"<y>"));
+  const XPathDocument view{*document};
+  EXPECT_EQ(XPathHelper::SerializeToString(XPathHelper::Evaluate("/a/node()", view.get())), "<y>");
+}
+
+TEST(XPathHelper, BindsXToTheGivenNamespaceByEachOperationsOwnRule) {
+  const Message message{"<r xmlns:x='urn:own' xmlns:g='urn:given'><x:v>own</x:v><g:v>given</g:v></r>"};
+  EXPECT_EQ(message.text("/r/x:v/text()"), "own");
+  EXPECT_EQ(message.text("/r/x:v/text()", "urn:given"), "given");
+  EXPECT_EQ(message.text("/r/g:v/text()", "urn:given"), "given");
+  EXPECT_THROW(message.text("/r/x:v | /r/g:v", "urn:given"), std::runtime_error);
+
+  const std::string inPredicate = "/r/*[self::x:v]/text()";
+  EXPECT_EQ(message.text(inPredicate, "urn:given"), "own");
+  const auto nodes = XPathHelper::EvaluateNodes(inPredicate, message.view.get(), "urn:given");
+  ASSERT_EQ(nodes.getLength(), 1);
+  EXPECT_EQ(XPathHelper::SerializeToString(nodes.item(0)), "given");
+}
+
+TEST(XPathHelper, SelectedNodesLeadBackToTheDom) {
+  const Message message{"<a><b k='v'/><b>t</b></a>"};
+  const xercesc::DOMNode* root = message.document->getDocumentElement();
+  const auto nodes = XPathHelper::EvaluateNodes("//text() | //@k | /a | /", message.view.get());
+  std::vector<const xercesc::DOMNode*> found;
+  for (std::size_t i = 0; i < nodes.getLength(); ++i) found.push_back(message.view.domNode(nodes.item(i)));
+  EXPECT_THAT(found, testing::UnorderedElementsAre(message.document.get(), root,
+                                                   root->getFirstChild()->getAttributes()->item(0),
+                                                   root->getLastChild()->getFirstChild()));
+  EXPECT_TRUE(XPathHelper::EvaluateNodes("/z", message.view.get()).empty());
+}
+
+TEST(XPathHelper, ReportsFailuresAsStandardExceptionsAndGoesOnWorking) {
+  const Message message{"<a>t</a>"};
+  EXPECT_THROW_TEXT(XPathHelper::EvaluateNodes("/a", nullptr), std::runtime_error,
+                    "Empty document received. Can't evaluate XPATH.");
+  for (const char* xpath : {"/a[", "/unknown:a", ""}) {
+    EXPECT_THROW_TEXT(message.text(xpath), std::runtime_error,
+                      StartsWith("XPath Exception reading xpath from context node : "));
+  }
+  for (const char* xpath : {"count(/a)", "/a[count(1)]"}) {
+    EXPECT_THROW_TEXT(message.text(xpath), std::runtime_error,
+                      StartsWith("XSL Exception reading xpath from context node : "));
+  }
+  EXPECT_EQ(message.text("/a/text()"), "t");
+}
+
+}  // namespace
+}  // namespace Qirvo
