@@ -1,0 +1,119 @@
+#include "XmlUtil.h"
+
+#include <future>
+
+#include "Expectations.h"
+#include "MessageParser.h"
+#include "Samples.h"
+#include "TemporaryFolder.h"
+
+namespace Qirvo {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+DocumentPtr parse(std::string_view text) { return DocumentPtr{XmlUtil::DeserializeFromString(text)}; }
+
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string result;
+  while (times-- > 0) result += text;
+  return result;
+}
+
+std::string entityBomb() {
+  std::string entities = "<!ENTITY e0 'boom'>";
+  for (int i = 1; i < 10; ++i) {
+    entities += "<!ENTITY e" + std::to_string(i) + " '" + repeated("&e" + std::to_string(i - 1) + ";", 10) + "'>";
+  }
+  return entities;
+}
+
+TEST(XmlUtil, RefusesMalformedAndHostileMessagesAndThenCarriesOn) {
+  const Testing::TemporaryFolder folder;
+  const std::string secret = folder.write("secret", "secret");
+  const std::string dtd = folder.write("a.dtd", "<!ENTITY x 'secret'>");
+  const struct {
+    std::string text, reason;
+  } cases[] = {
+      {"", "invalid document structure"},
+      {"<a><b></a>", "expected end of tag"},
+      {"<p:a/>", "prefix"},
+      {"<a>\xE9</a>", "invalid byte"},
+      {"<!DOCTYPE a [<!ENTITY x SYSTEM '" + secret + "'>]><a>&x;</a>", "external entity"},
+      {"<!DOCTYPE a [<!ENTITY % x SYSTEM '" + dtd + "'>%x;]><a/>", "external entity"},
+      {"<!DOCTYPE a SYSTEM '" + dtd + "'><a>&x;</a>", "external DTD"},
+      {"<!DOCTYPE a SYSTEM '" + dtd + "' []><a/>", "external DTD"},
+      {"<!DOCTYPE a [" + entityBomb() + "]><a>&e9;</a>", "entity expansions"},
+      {"<!DOCTYPE a [" + entityBomb() + "]><a b='&e9;'/>", "entity expansions"},
+      {"<!DOCTYPE a [" + entityBomb() + "<!ATTLIST a b CDATA '&e9;'>]><a/>", "attribute list"},
+      {"<!DOCTYPE a [<!ENTITY % p '<!-- -->'>%p;]><a/>", "parameter entity"},
+      {"<!DOCTYPE a [<!ENTITY x '" + std::string(100'000, 'x') + "'>]><a/>", "too long"},
+      {repeated("<a>", 100'000) + repeated("</a>", 100'000), "too deeply"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    EXPECT_THROW_TEXT(parse(c.text), std::runtime_error,
+                      AllOf(StartsWith("File/buffer : "), HasSubstr(" line "), HasSubstr(c.reason)));
+    EXPECT_EQ(Dom::text(*parse("<a><b>fine</b></a>")), "fine");
+  }
+  EXPECT_THROW_TEXT(parse("<a>"), std::runtime_error, StartsWith("File/buffer : BufferedInput.id,0x"));
+}
+
+TEST(XmlUtil, LimitsDoNotTouchLargeHonestMessages) {
+  constexpr std::size_t depth = MessageParser::MAX_DEPTH - 1;
+  const std::string text = repeated("<a>", depth) + repeated("<b/><c>&amp;&#65;</c>", 5000) + repeated("</a>", depth);
+  EXPECT_EQ(Dom::text(*parse(text)), repeated("&A", 5000));
+}
+
+TEST(XmlUtil, ReadsCdataAndInternalEntitiesAsOneText) {
+  const DocumentPtr document = parse("<!DOCTYPE a [<!ENTITY z 'z'>]><a>x<![CDATA[<y>]]>&z;</a>");
+  EXPECT_EQ(document->getDocumentElement()->getFirstChild()->getNodeType(), xercesc::DOMNode::TEXT_NODE);
+  EXPECT_EQ(Dom::firstText(*document->getDocumentElement()), "x<y>z");
+}
+
+TEST(XmlUtil, TrustsTheOperatorsFiles) {
+  const Testing::TemporaryFolder folder;
+  folder.write("with blanks/common.xml", "included");
+  const std::string path =
+      folder.write("with blanks/é.xml", "<!DOCTYPE a [<!ENTITY x SYSTEM 'common.xml'>]><a>&x;</a>");
+  EXPECT_EQ(Dom::text(*DocumentPtr{XmlUtil::DeserializeFromFile(path)}), "included");
+  EXPECT_THROW_TEXT(XmlUtil::DeserializeFromFile(folder / "absent.xml"), std::runtime_error, HasSubstr("absent.xml"));
+}
+
+TEST(XmlUtil, SerialisesDocumentsAndNodesAsUtf8) {
+  const DocumentPtr document = parse("<?xml version='1.0' encoding='ISO-8859-1'?><a><b><c>\xE9&lt;</c></b></a>");
+  const xercesc::DOMNode* node = document->getDocumentElement()->getFirstChild();
+  const std::string whole = R"(<?xml version="1.0" encoding="UTF-8" standalone="no" ?><a><b><c>é&lt;</c></b></a>)";
+
+  EXPECT_EQ(XmlUtil::SerializeToString(document.get()), whole);
+  EXPECT_EQ(XmlUtil::SerializeToString(node), whole);
+  EXPECT_EQ(XmlUtil::SerializeNodeToString(node, XmlUtil::COMPACT), "<b><c>é&lt;</c></b>");
+  EXPECT_THAT(XmlUtil::SerializeNodeToString(node, XmlUtil::INDENTED), HasSubstr("<b>\n  <c>"));
+  EXPECT_EQ(XmlUtil::SerializeNodeToString(nullptr), "");
+}
+
+TEST(XmlUtil, NeverReturnsHalfADocument) {
+  const DocumentPtr document = Dom::createDocument("a");
+  Dom::appendElement(*document->getDocumentElement(), "b", "\x01");
+  EXPECT_THROW_TEXT(XmlUtil::SerializeToString(document.get()), std::runtime_error,
+                    StartsWith("std::runtime_error exception [Fatal error : "));
+}
+
+TEST(XmlUtil, DocumentsOutliveTheParserAndTheThreadThatMadeThem) {
+  const std::string message = Testing::paymentMessage();
+  const auto parseOften = [&] {
+    for (int i = 0; i < 50; ++i) parse(message);
+    XmlUtil::Terminate();
+    return parse(message);
+  };
+  auto first = std::async(std::launch::async, parseOften);
+  auto second = std::async(std::launch::async, parseOften);
+  EXPECT_EQ(XmlUtil::getNamespace(first.get().get()), "urn:iso:std:iso:20022:tech:xsd:pacs.008.001.02");
+  EXPECT_THAT(Dom::text(*second.get()), HasSubstr("Müller"));
+  EXPECT_EQ(XmlUtil::getNamespace(parse("<a/>").get()), "");
+}
+
+}  // namespace
+}  // namespace Qirvo
