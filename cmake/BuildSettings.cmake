@@ -15,8 +15,8 @@ set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
                     -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  # GCC 12 reports an impossible overlap inside "literal" + std::string (GCC bug 105329).
-  add_compile_options(-Wno-restrict)
+  # GCC 12 raises these falsely in its own library, for "literal" + std::string and for std::stop_source.
+  add_compile_options(-Wno-restrict -Wno-maybe-uninitialized)
 endif()
 if(QIRVO_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
