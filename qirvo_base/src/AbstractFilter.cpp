@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "NameTable.h"
+#include "Trace.h"
+#include "XmlUtil.h"
 
 namespace Qirvo {
 namespace {
@@ -103,6 +105,21 @@ std::string AbstractFilter::required(const std::string* value, std::string_view 
 DOMDocument& AbstractFilter::supplied(DOMDocument* document) {
   if (!document) throw std::logic_error("You must supply a valid DOMDocument to ProcessMessage");
   return *document;
+}
+
+void AbstractFilter::parseInto(DOMDocument* document, std::string_view text) {
+  QIRVO_DEBUG("Deserializing document");
+  const DocumentPtr parsed{XmlUtil::DeserializeFromString(text)};
+  QIRVO_DEBUG("Deserialization OK");
+  if (supplied(document).getDocumentElement()) QIRVO_DEBUG("Removing current document element");
+  QIRVO_DEBUG("Append new root node");
+  Dom::replaceRoot(*document, *parsed);
+  QIRVO_DEBUG("Object replaced");
+}
+
+ManagedBuffer& AbstractFilter::bufferOf(const Buffer& item) {
+  if (!item.get()) throw std::runtime_error("Item not created.");
+  return *item.get();
 }
 
 Buffer AbstractFilter::newBuffer() { return Buffer{std::make_unique<ManagedBuffer>()}; }

@@ -85,6 +85,11 @@ class QIRVO_BASE_API AbstractFilter {
 
   /// The document that the caller must supply for the output. Throws std::logic_error for null.
   static xercesc::DOMDocument& supplied(xercesc::DOMDocument* document);
+  /// Gives that document the root of the XML text in place of its own.
+  static void parseInto(xercesc::DOMDocument* document, std::string_view text);
+
+  /// Throws std::runtime_error when the item holds no buffer.
+  static ManagedBuffer& bufferOf(const WorkItem<ManagedBuffer>& item);
   /// An item with a buffer of its own: without bytes, or with a copy of these.
   static WorkItem<ManagedBuffer> newBuffer();
   static WorkItem<ManagedBuffer> newBuffer(std::string_view bytes);

@@ -60,6 +60,16 @@ void setAttribute(DOMElement& element, std::string_view name, std::string_view v
   element.setAttribute(Utf8::toUtf16(name).c_str(), Utf8::toUtf16(value).c_str());
 }
 
+void removeRoot(xercesc::DOMDocument& document) {
+  if (DOMElement* root = document.getDocumentElement()) document.removeChild(root)->release();
+}
+
+void replaceRoot(xercesc::DOMDocument& document, const xercesc::DOMDocument& source) {
+  DOMNode* root = document.importNode(source.getDocumentElement(), true);
+  removeRoot(document);
+  document.appendChild(root);
+}
+
 std::string name(const DOMNode& node) { return toUtf8(node.getNodeName()); }
 
 std::string localName(const DOMNode& node) { return node.getLocalName() ? toUtf8(node.getLocalName()) : name(node); }

@@ -40,6 +40,10 @@ QIRVO_UTILS_API xercesc::DOMElement& appendElement(xercesc::DOMNode& parent, std
                                                    std::string_view text);
 QIRVO_UTILS_API void appendText(xercesc::DOMNode& parent, std::string_view text);
 QIRVO_UTILS_API void setAttribute(xercesc::DOMElement& element, std::string_view name, std::string_view value);
+/// Removes and releases the document element, if there is one.
+QIRVO_UTILS_API void removeRoot(xercesc::DOMDocument& document);
+/// Makes a copy of the source's document element the document element, in place of any other.
+QIRVO_UTILS_API void replaceRoot(xercesc::DOMDocument& document, const xercesc::DOMDocument& source);
 
 /// The name with its prefix, if it has one.
 QIRVO_UTILS_API std::string name(const xercesc::DOMNode& node);
