@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "BaseExport.h"
+#include "CopyableAtomic.h"
+
+namespace Qirvo {
+
+/// An object with named counters, which a supervising thread can write out as XML while the object works.
+/// That one thread calls the static operations. A registered object must live for as long as it may be collected.
+class QIRVO_BASE_API InstrumentedObject {
+ public:
+  class QIRVO_BASE_API Registry {
+   public:
+    /// Registers the object under a key made of the two texts and a serial number. The caller holds ObjMutex.
+    void registerCounter(const std::string& name, const std::string& type, const InstrumentedObject* object);
+
+   private:
+    friend class InstrumentedObject;
+
+    std::map<std::string, const InstrumentedObject*> m_Objects;
+    std::size_t m_Registrations = 0;
+    std::vector<std::string> m_Backlog;
+  };
+
+  static Registry Instance;
+  static std::mutex ObjMutex;
+
+  /// A <Snapshot> of the counters of every registered object. It is also kept for the next report.
+  static std::string Collect();
+  /// A <Report> of the snapshots taken since the last one.
+  static std::string Report();
+  /// Forgets the registered objects; their counters stay as they are.
+  static void RemoveAllCounters();
+  static std::size_t GetIntrumentedInstanceNo();
+
+ protected:
+  InstrumentedObject() = default;
+  InstrumentedObject(const InstrumentedObject&) = default;
+  InstrumentedObject& operator=(const InstrumentedObject&) = default;
+  virtual ~InstrumentedObject() = default;
+
+  /// A <Counter> element for each counter, in name order.
+  std::string InternalGetCounters() const;
+
+  /// Any thread may change a value. Counters are added and removed only while the object cannot be collected.
+  std::map<std::string, CopyableAtomic<unsigned long>> m_Counters;
+
+ private:
+  static std::string describe(const std::string& key, const InstrumentedObject* object);
+};
+
+}  // namespace Qirvo
