@@ -33,18 +33,8 @@ DocumentPtr parse(const std::string& file, const std::string& contents) {
   }
 }
 
-NameValueCollection attributesOf(const DOMNode& element) {
-  NameValueCollection pairs;
-  const xercesc::DOMNamedNodeMap* attributes = element.getAttributes();
-  for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
-    const DOMNode& attribute = *attributes->item(i);
-    pairs.Add(Dom::name(attribute), XmlUtil::XMLChtoString(attribute.getNodeValue()));
-  }
-  return pairs;
-}
-
 NameValueCollection tracedAttributesOf(const DOMNode& element) {
-  NameValueCollection pairs = attributesOf(element);
+  NameValueCollection pairs = Dom::attributes(element);
   for (const auto& [name, value] : pairs.getData()) {
     QIRVO_DEBUG("Section attribute [" << name << "] = [" << Secrets::Masked(name, value) << "]");
   }
@@ -132,7 +122,7 @@ void AppSettings::readSection(DOMElement& section) {
     if (const auto reader = m_SectionReaders.find(name); reader != m_SectionReaders.end()) {
       callReader(reader->second, section, name);
     } else {
-      m_Sections.try_emplace(name, attributesOf(section));
+      m_Sections.try_emplace(name, Dom::attributes(section));
     }
   } catch (...) {
     throw std::runtime_error(INVALID_SECTION + (" [" + currentExceptionText() + "]"));

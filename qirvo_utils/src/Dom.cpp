@@ -79,6 +79,14 @@ std::optional<std::string> attribute(const DOMElement& element, std::string_view
   return found ? std::optional{toUtf8(found->getValue())} : std::nullopt;
 }
 
+NameValueCollection attributes(const DOMNode& element) {
+  NameValueCollection pairs;
+  const xercesc::DOMNamedNodeMap* all = element.getAttributes();
+  for (XMLSize_t i = 0; all && i < all->getLength(); ++i)
+    pairs.Add(name(*all->item(i)), toUtf8(all->item(i)->getNodeValue()));
+  return pairs;
+}
+
 std::string text(const DOMNode& node) {
   // Not getTextContent, which allocates from the document on every call and so writes to it.
   if (isText(node)) return toUtf8(node.getNodeValue());

@@ -8,6 +8,7 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include "NameValueCollection.h"
 #include "UtilsExport.h"
 
 namespace Qirvo {
@@ -49,6 +50,8 @@ QIRVO_UTILS_API void replaceRoot(xercesc::DOMDocument& document, const xercesc::
 QIRVO_UTILS_API std::string name(const xercesc::DOMNode& node);
 QIRVO_UTILS_API std::string localName(const xercesc::DOMNode& node);
 QIRVO_UTILS_API std::optional<std::string> attribute(const xercesc::DOMElement& element, std::string_view name);
+/// In the parser's order; none for a node that is no element.
+QIRVO_UTILS_API NameValueCollection attributes(const xercesc::DOMNode& element);
 /// All the text below the node.
 QIRVO_UTILS_API std::string text(const xercesc::DOMNode& node);
 /// The node's first child, if that is text.
