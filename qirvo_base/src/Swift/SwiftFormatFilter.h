@@ -1,0 +1,34 @@
+#pragma once
+
+#include "AbstractFilter.h"
+
+namespace Qirvo {
+
+/// The local authentication (LAU) of messages exchanged with SAA. The server side signs a message; the client side
+/// checks and unwraps one, and throws std::runtime_error, leaving the output alone, when it is not authentic.
+/// A message for a service other than SAA_FIN and SAA_FILEACT passes unchanged. Thread-safe.
+class QIRVO_BASE_API SwiftFormatFilter : public AbstractFilter {
+ public:
+  /// Headers.
+  static constexpr char SERVICE_KEY[] = "SERVICE";
+  static constexpr char LAU_KEY[] = "LAUKEY";
+  /// Services.
+  static constexpr char SAA_FIN[] = "SAA_FIN";
+  static constexpr char SAA_FILEACT[] = "SAA_FILEACT";
+  static constexpr char SAE[] = "SAE";
+
+  SwiftFormatFilter() : AbstractFilter(FilterType::SWIFTFORMAT) {}
+
+  using AbstractFilter::ProcessMessage;
+  FilterResult ProcessMessage(WorkItem<ManagedBuffer> input, WorkItem<ManagedBuffer> output,
+                              NameValueCollection& headers, bool asClient) override;
+  FilterResult ProcessMessage(unsigned char* /*input*/, xercesc::DOMDocument* /*output*/,
+                              NameValueCollection& /*headers*/, bool /*asClient*/) {
+    throw FilterInvalidMethod(BufferToXml);
+  }
+
+  bool isMethodSupported(FilterMethod method, bool /*asClient*/) override { return method == BufferToBuffer; }
+  bool canLogPayload() override { return false; }
+};
+
+}  // namespace Qirvo
