@@ -5,11 +5,18 @@
 #include <vector>
 
 #include "BatchManager/Storages/BatchStorageBase.h"
+#include "FileOutputter.h"
 
 namespace Qirvo::Testing {
 
 constexpr int READ = BatchStorageBase::MODE_READ;
 constexpr int WRITE = BatchStorageBase::MODE_WRITE;
+
+/// For tests that move so many items that the trace lines would take most of their time.
+struct TraceOff {
+  TraceOff() { FileOutputter::setTerminated(true); }
+  ~TraceOff() { FileOutputter::setTerminated(false); }
+};
 
 inline BatchItem textItem(const std::string& text, const std::string& name = {}) {
   BatchItem item;

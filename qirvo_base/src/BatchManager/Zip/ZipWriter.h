@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Qirvo {
+
+/// Gathers the entries of a zip archive, already deflated. Unlike an open minizip archive, it can be copied, and an
+/// entry that fails leaves it whole. Failures throw ZipError.
+class ZipWriter {
+ public:
+  /// The name may be empty or repeated.
+  void add(const std::string& name, std::string_view content);
+  /// A complete archive of the entries so far.
+  std::string archive() const;
+
+ private:
+  struct Entry {
+    std::string name;
+    std::string deflated;
+    std::size_t size;
+    unsigned long checksum;
+  };
+
+  std::vector<Entry> m_Entries;
+};
+
+}  // namespace Qirvo
