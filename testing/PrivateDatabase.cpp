@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Loopback.h"
+#include "PostgresDatabase.h"
 #include "Waiting.h"
 
 namespace Qirvo::Testing {
@@ -39,6 +40,12 @@ PrivateDatabase::~PrivateDatabase() {
   // Unlike a killed server, one that quits gives back its shared memory.
   m_Server->signal(SIGQUIT);
   std::ignore = eventually([this] { return !m_Server->isRunning(); });
+}
+
+std::unique_ptr<Database> PrivateDatabase::connect() const {
+  auto database = std::make_unique<PostgresDatabase>();
+  database->Connect(connectionString());
+  return database;
 }
 
 std::string PrivateDatabase::sql(const std::string& script) const {

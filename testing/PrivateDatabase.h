@@ -1,12 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
-#include "ConnectionString.h"
 #include "DataSources.h"
+#include "Database.h"
 #include "TemporaryFolder.h"
 
 namespace Qirvo::Testing {
@@ -33,6 +34,8 @@ class PrivateDatabase {
   /// What another program needs, as NAME=value, to find the data source.
   static std::vector<std::string> environment() { return DataSources::environment(); }
 
+  /// A new connection through the library.
+  std::unique_ptr<Database> connect() const;
   /// Runs the script through psql, on a connection of its own, and returns the rows: one on a line, with "|" between
   /// the columns and no line feed after the last. Throws std::runtime_error at the first error.
   std::string sql(const std::string& script) const;

@@ -16,12 +16,4 @@ DataColumnBase* DataRow::getColumn(const std::string& name) const {
   return entry == m_Columns.end() ? nullptr : entry->second.get();
 }
 
-void DataRow::Clear() {
-  for (const auto& [name, column] : m_Columns) column->Clear();
-}
-
-void DataRow::Sync() {
-  for (const auto& [name, column] : m_Columns) column->Sync();
-}
-
 }  // namespace Qirvo

@@ -25,10 +25,6 @@ class QIRVO_ZAZE_API DataRow {
   /// Null when there is no such column.
   DataColumnBase* getColumn(const std::string& name) const;
 
-  /// These call the operation of the same name on each column.
-  void Clear();
-  void Sync();
-
   std::size_t size() const { return m_Columns.size(); }
   Columns::const_iterator begin() const { return m_Columns.begin(); }
   Columns::const_iterator end() const { return m_Columns.end(); }

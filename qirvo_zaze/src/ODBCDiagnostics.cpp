@@ -1,0 +1,46 @@
+#include "ODBCDiagnostics.h"
+
+#include <limits>
+#include <optional>
+
+#include "ODBCArguments.h"
+
+namespace Qirvo {
+namespace {
+
+struct Record {
+  char state[SQL_SQLSTATE_SIZE + 1] = {};
+  SQLINTEGER nativeError = 0;
+  std::string message;
+};
+
+std::optional<Record> readRecord(short handleType, void* handle, SQLSMALLINT number) {
+  // The longest message that ODBC can give. Not every driver can be asked twice for the same record.
+  constexpr SQLSMALLINT room = std::numeric_limits<SQLSMALLINT>::max();
+  Record record{.message = std::string(room, '\0')};
+  SQLSMALLINT length = 0;
+  if (!SQL_SUCCEEDED(SQLGetDiagRec(handleType, handle, number, sqlBuffer(record.state), &record.nativeError,
+                                   sqlBuffer(record.message.data()), room, &length))) {
+    return std::nullopt;
+  }
+  record.message.resize(std::char_traits<char>::length(record.message.c_str()));
+  return record;
+}
+
+/// Not all of class 08: a server also reports a refused request or its own links to other servers with it.
+bool meansLostConnection(std::string_view state) { return state == "08S01" || state == "08003" || state == "08007"; }
+
+}  // namespace
+
+ODBCDiagnostics ODBCDiagnostics::read(short handleType, void* handle, std::string_view recordPrefix) {
+  ODBCDiagnostics diagnostics;
+  for (SQLSMALLINT number = 1; const auto record = readRecord(handleType, handle, number); ++number) {
+    diagnostics.text += std::string{recordPrefix} + " SQLSTATE: " + record->state +
+                        " SQLCODE: " + std::to_string(record->nativeError) + " SQLMESSAGE: " + record->message;
+    diagnostics.nativeError = record->nativeError;
+    diagnostics.showsLostConnection |= meansLostConnection(record->state);
+  }
+  return diagnostics;
+}
+
+}  // namespace Qirvo

@@ -1,0 +1,9 @@
+#include "PostgresDatabaseFactory.h"
+
+#include "PostgresDatabase.h"
+
+namespace Qirvo {
+
+Database* PostgresDatabaseFactory::createDatabase() { return new PostgresDatabase; }
+
+}  // namespace Qirvo
