@@ -1,0 +1,179 @@
+#include "ActiveMq/Client/Connection.h"
+
+#include <limits>
+#include <random>
+#include <sstream>
+#include <utility>
+
+#include "ActiveMq/Client/TcpStream.h"
+#include "ActiveMq/Client/TlsStream.h"
+#include "ActiveMq/Cms/CMSException.h"
+
+namespace Qirvo::Client {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+/// The most memory that an idle connection keeps for its input.
+constexpr std::size_t KEPT_INPUT_CAPACITY = 1024 * 1024;
+
+/// Message ids are made from it, and the broker silently discards a message whose id it has seen before.
+std::string randomConnectionId() {
+  std::random_device random;
+  std::ostringstream id;
+  id.imbue(std::locale::classic());
+  id << "ID:" << std::hex << random() << '-' << random() << '-' << random() << '-' << random() << ":1";
+  return id.str();
+}
+
+std::unique_ptr<Stream> openStream(const BrokerAddress& address, const TlsSettings* tls) {
+  if (tls || address.secure) return std::make_unique<TlsStream>(address, tls ? *tls : TlsSettings{});
+  return std::make_unique<TcpStream>(address);
+}
+
+[[noreturn]] void raise(const OpenWire::Failure& failure) {
+  if (failure.className.ends_with(".InvalidSelectorException")) throw cms::InvalidSelectorException(failure.text);
+  if (failure.className.ends_with(".InvalidDestinationException")) throw cms::InvalidDestinationException(failure.text);
+  if (failure.className.ends_with(".IllegalStateException")) throw cms::IllegalStateException(failure.text);
+  throw cms::CMSException(failure.className + ": " + failure.text);
+}
+
+}  // namespace
+
+template <class Action>
+void Connection::breakOnFailure(Action action) {
+  try {
+    if (m_Stream) return action();
+  } catch (const std::exception& error) {
+    drop(error.what());
+  }
+  throw cms::CMSException(m_Failure);
+}
+
+// The timeout bounds each silence, so a large message may take as long as it needs; the deadline ends a chatter of
+// frames that are not the one awaited.
+template <class Condition>
+void Connection::await(Condition isMet, milliseconds delay) {
+  breakOnFailure([&] {
+    const auto deadline = steady_clock::now() + m_Timeout + delay;
+    while (!isMet()) {
+      if (steady_clock::now() > deadline || !readFrame(m_Timeout + delay)) {
+        throw cms::CMSException("The broker did not answer within " + std::to_string(m_Timeout.count()) + " ms");
+      }
+    }
+  });
+}
+
+std::unique_ptr<Connection> Connection::open(const std::string& uri, const TlsSettings* tls) {
+  std::string failures;
+  for (const BrokerAddress& address : parseBrokerUri(uri)) {
+    try {
+      return std::make_unique<Connection>(address, tls);
+    } catch (const cms::CMSException& error) {
+      failures += (failures.empty() ? "[" : "; [") + address.host + ':' + address.port + "] " + error.what();
+    }
+  }
+  throw cms::CMSException("Unable to connect to " + failures);
+}
+
+Connection::Connection(const BrokerAddress& address, const TlsSettings* tls)
+    : m_Stream(openStream(address, tls)), m_Timeout(address.timeout), m_Id(randomConnectionId()) {
+  m_Stream->write(OpenWire::greeting());
+  await([this] { return m_BrokerVersion != 0; });
+  if (m_BrokerVersion < OpenWire::VERSION) {
+    throw cms::CMSException("The broker speaks OpenWire " + std::to_string(m_BrokerVersion) + ", which is too old");
+  }
+  call(OpenWire::connectionInfo(m_Id, address.user, address.password));
+}
+
+void Connection::call(OpenWire::Command command) {
+  m_Response = {};
+  send(std::move(command), true);
+  await([this] { return m_Response.commandId == m_LastCommand; });
+  if (m_Response.failure) raise(*m_Response.failure);
+}
+
+void Connection::post(OpenWire::Command command) { send(std::move(command), false); }
+
+void Connection::postWithNext(OpenWire::Command command) {
+  m_Output += std::move(command).stamped(nextCommandId(), false);
+}
+
+void Connection::checkAlive() {
+  breakOnFailure([this] {
+    const auto deadline = steady_clock::now() + m_Timeout;
+    while (readFrame(milliseconds{0})) {
+      if (steady_clock::now() > deadline) throw cms::CMSException("The broker keeps sending what nobody asked for");
+    }
+  });
+}
+
+bool Connection::isAlive() {
+  try {
+    checkAlive();
+    return true;
+  } catch (const cms::CMSException&) {
+    return false;
+  }
+}
+
+bool Connection::holdsMessageFor(std::int64_t consumer) {
+  auto& inbox = m_Inboxes.at(consumer);
+  std::erase_if(inbox, [](const auto& delivery) { return !delivery; });
+  return !inbox.empty();
+}
+
+std::optional<OpenWire::Delivery> Connection::awaitDispatch(std::int64_t consumer, milliseconds delay) {
+  auto& inbox = m_Inboxes.at(consumer);
+  await([&] { return !inbox.empty(); }, delay);
+  std::optional<OpenWire::Delivery> delivery = std::move(inbox.front());
+  inbox.pop_front();
+  return delivery;
+}
+
+void Connection::close() {
+  call(OpenWire::removeConnection(m_Id));
+  post(OpenWire::shutdownInfo());
+}
+
+void Connection::drop(const char* reason) {
+  m_Stream.reset();
+  m_Failure = reason;
+}
+
+std::int32_t Connection::nextCommandId() {
+  m_LastCommand = m_LastCommand % std::numeric_limits<std::int32_t>::max() + 1;
+  return m_LastCommand;
+}
+
+void Connection::send(OpenWire::Command command, bool responseRequired) {
+  std::string bytes = std::move(command).stamped(nextCommandId(), responseRequired);
+  bytes.insert(0, std::exchange(m_Output, {}));
+  breakOnFailure([&] { m_Stream->write(bytes); });
+}
+
+bool Connection::readFrame(milliseconds wait) {
+  for (;;) {
+    std::string_view unused = std::string_view{m_Input}.substr(m_InputUsed);
+    if (auto frame = OpenWire::takeFrame(unused)) {
+      m_InputUsed = m_Input.size() - unused.size();
+      file(std::move(*frame));
+      return true;
+    }
+    m_Input.erase(0, std::exchange(m_InputUsed, 0));
+    if (m_Input.empty() && m_Input.capacity() > KEPT_INPUT_CAPACITY) m_Input.shrink_to_fit();
+    if (!m_Stream->read(m_Input, wait)) return false;
+  }
+}
+
+void Connection::file(OpenWire::Incoming frame) {
+  if (const auto* error = std::get_if<OpenWire::ConnectionError>(&frame)) raise(error->failure);
+  if (const auto* greeting = std::get_if<OpenWire::Greeting>(&frame)) m_BrokerVersion = greeting->version;
+  if (auto* response = std::get_if<OpenWire::Response>(&frame)) m_Response = std::move(*response);
+  if (auto* dispatch = std::get_if<OpenWire::Dispatch>(&frame); dispatch && hasInbox(dispatch->consumer)) {
+    m_Inboxes[dispatch->consumer].push_back(std::move(dispatch->delivery));
+  }
+}
+
+}  // namespace Qirvo::Client

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "ActiveMq/Client/Session.h"
+
+namespace Qirvo::Client {
+
+/// Reads one queue for as long as it lives: the owner of a subscription. The session must outlive it.
+class Consumer {
+ public:
+  enum Purpose {
+    RECEIVE,
+    /// One message at a time, so that those consumed meanwhile are not shown.
+    BROWSE,
+    BROWSE_ALL,
+  };
+
+  /// An empty selector selects every message.
+  Consumer(Session& session, const std::string& queue, std::string selector, Purpose purpose = RECEIVE);
+  Consumer(const Consumer&) = delete;
+  Consumer& operator=(const Consumer&) = delete;
+  ~Consumer();
+
+  const std::string& queue() const { return m_Subscription.queue.name; }
+  const std::string& selector() const { return m_Subscription.selector; }
+
+  /// As the session's operations of these names.
+  std::optional<OpenWire::Delivery> receive(std::chrono::milliseconds timeout);
+  void acknowledge(const OpenWire::Delivery& delivery) { m_Session.acknowledge(m_Subscription, delivery); }
+  std::optional<OpenWire::Delivery> browse() { return m_Session.browse(m_Subscription); }
+
+  /// What the destructor does, for a caller that wants to hear of a failure.
+  void close() { m_Session.unsubscribe(m_Subscription); }
+
+ private:
+  Session& m_Session;
+  OpenWire::Subscription m_Subscription;
+};
+
+}  // namespace Qirvo::Client

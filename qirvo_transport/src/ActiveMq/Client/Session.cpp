@@ -1,0 +1,164 @@
+#include "ActiveMq/Client/Session.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ActiveMq/Cms/CMSException.h"
+#include "ScopeExit.h"
+
+namespace Qirvo::Client {
+namespace {
+
+using OpenWire::Delivery;
+using OpenWire::Subscription;
+using OpenWire::TransactionStep;
+using std::chrono::milliseconds;
+
+constexpr milliseconds PULL_WITHOUT_WAITING{-1};
+constexpr milliseconds PULL_UNTIL_ANSWERED{0};
+
+std::int64_t now() {
+  return std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+OpenWire::Command consumerInfo(const OpenWire::SessionId& session, const Subscription& subscription) {
+  try {
+    return OpenWire::consumerInfo(session, subscription);
+  } catch (const cms::MessageFormatException& error) {
+    throw cms::InvalidSelectorException(error.what());
+  }
+}
+
+}  // namespace
+
+Session::Session(Connection& connection, Mode mode)
+    : m_Connection(connection), m_Mode(mode), m_Id{connection.id(), connection.nextNumber()} {
+  m_Connection.postWithNext(OpenWire::sessionInfo(m_Id));
+  m_Connection.post(OpenWire::producerInfo(m_Id));
+}
+
+void Session::send(const cms::Destination& queue, cms::Message& message, Confirmation confirmation) {
+  // A write to a connection that the broker has closed would still succeed.
+  m_Connection.checkAlive();
+  message.id = OpenWire::messageIdText(m_Id, ++m_LastSequence);
+  message.timestamp = now();
+  OpenWire::Command command = OpenWire::sendMessage(m_Id, m_LastSequence, transaction(), queue, message);
+  if (m_Mode == TRANSACTED && confirmation == AT_COMMIT) {
+    m_Connection.post(std::move(command));
+  } else {
+    m_Connection.call(std::move(command));
+  }
+  m_Transaction.hasPuts = m_Mode == TRANSACTED;
+}
+
+void Session::subscribe(Subscription& subscription) {
+  subscription.id = m_Connection.nextNumber();
+  OpenWire::Command command = Client::consumerInfo(m_Id, subscription);
+  // A browser's first messages can arrive before the answer.
+  m_Connection.addInbox(subscription.id);
+  bool started = false;
+  const ScopeExit undo{[&] {
+    if (!started) m_Connection.removeInbox(subscription.id);
+  }};
+  m_Connection.call(std::move(command));
+  started = true;
+}
+
+void Session::unsubscribe(const Subscription& subscription) {
+  if (!isSubscribed(subscription)) return;
+  const auto handed = m_Handed.find(subscription.id);
+  if (handed == m_Handed.end()) return m_Connection.post(removal(subscription.id, {}));
+
+  // Removed before the transaction ends, its messages would return to the queue and hide those further back.
+  if (m_Mode == TRANSACTED) {
+    handed->second.unsubscribed = true;
+  } else {
+    m_Connection.post(removal(subscription.id, m_Handed.extract(handed).mapped()));
+  }
+}
+
+std::optional<Delivery> Session::receive(const Subscription& subscription, milliseconds timeout) {
+  // Now and then the broker answers one pull with two messages.
+  if (!m_Connection.holdsMessageFor(subscription.id)) {
+    m_Connection.post(OpenWire::messagePull(m_Id, subscription, timeout.count() > 0 ? timeout : PULL_WITHOUT_WAITING));
+  }
+  auto delivery = m_Connection.awaitDispatch(subscription.id, std::max(timeout, milliseconds{0}));
+  if (delivery) {
+    Handed& handed = m_Handed[subscription.id];
+    handed.lastSequence = delivery->brokerSequence;
+    ++handed.unacknowledged;
+  }
+  return delivery;
+}
+
+void Session::acknowledge(const Subscription& subscription, const Delivery& delivery) {
+  auto command = OpenWire::messageAck(m_Id, subscription, transaction(), delivery, OpenWire::AckKind::Individual);
+  if (m_Mode == TRANSACTED) {
+    m_Connection.post(std::move(command));
+    m_Transaction.hasGets = true;
+  } else {
+    m_Connection.call(std::move(command));
+  }
+  --m_Handed.at(subscription.id).unacknowledged;
+}
+
+std::optional<Delivery> Session::browse(const Subscription& subscription) {
+  const bool prefetches = subscription.prefetch > 0;
+  if (!prefetches) m_Connection.post(OpenWire::messagePull(m_Id, subscription, PULL_UNTIL_ANSWERED));
+  auto delivery = m_Connection.awaitDispatch(subscription.id, {});
+  // This consumes nothing: it makes room for the next message.
+  if (delivery && prefetches) {
+    m_Connection.post(
+        OpenWire::messageAck(m_Id, subscription, OpenWire::NO_TRANSACTION, *delivery, OpenWire::AckKind::Range));
+  }
+  return delivery;
+}
+
+void Session::closeProducer() { m_Connection.post(OpenWire::removeProducer(m_Id)); }
+
+void Session::close() {
+  if (m_Mode == TRANSACTED) rollback();
+  m_Connection.post(OpenWire::removeSession(m_Id));
+}
+
+std::int64_t Session::transaction() {
+  if (m_Mode == TRANSACTED && m_Transaction.number == OpenWire::NO_TRANSACTION) {
+    m_Transaction.number = m_Connection.nextNumber();
+    m_Connection.postWithNext(OpenWire::transactionInfo(m_Id, m_Transaction.number, TransactionStep::Begin));
+  }
+  return m_Transaction.number;
+}
+
+void Session::finish(TransactionStep step) {
+  bool committed = false;
+  const ScopeExit release{[&] { releaseConsumers(committed); }};
+  if (const auto number = std::exchange(m_Transaction, {}).number; number == OpenWire::NO_TRANSACTION) {
+    m_Connection.checkAlive();
+  } else {
+    m_Connection.call(OpenWire::transactionInfo(m_Id, number, step));
+  }
+  committed = step == TransactionStep::Commit;
+}
+
+// The broker offers a message again, and counts the delivery, only once the consumer that held it is gone.
+void Session::releaseConsumers(bool committed) noexcept {
+  try {
+    for (const auto& [consumer, handed] : std::exchange(m_Handed, {})) {
+      if (!committed || handed.unacknowledged > 0) {
+        m_Connection.call(removal(consumer, handed));
+      } else if (handed.unsubscribed) {
+        m_Connection.post(removal(consumer, handed));
+      }
+    }
+  } catch (const std::exception& error) {
+    // The transaction's outcome stands, and losing the connection removes the consumers just as well.
+    m_Connection.drop(error.what());
+  }
+}
+
+OpenWire::Command Session::removal(std::int64_t consumer, const Handed& handed) {
+  m_Connection.removeInbox(consumer);
+  return OpenWire::removeConsumer(m_Id, consumer, handed.lastSequence);
+}
+
+}  // namespace Qirvo::Client

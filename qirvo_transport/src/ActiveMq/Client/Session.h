@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "ActiveMq/Client/Connection.h"
+
+namespace Qirvo::Client {
+
+/// Sends messages and keeps the subscriptions of its consumers and browsers. What a transacted session sends and
+/// acknowledges takes effect at its commit; in any other, at once. The connection must outlive it.
+class Session {
+ public:
+  enum Mode { AUTO_ACKNOWLEDGE, TRANSACTED };
+  /// When a transacted session learns that the broker refused a message: waiting for each costs a round trip.
+  enum Confirmation { AT_COMMIT, AT_ONCE };
+
+  Session(Connection& connection, Mode mode);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  /// Gives the message a new id and timestamp.
+  void send(const cms::Destination& queue, cms::Message& message, Confirmation confirmation);
+
+  /// Either ends the transaction, also when it throws. A commit that throws for want of an answer may have happened.
+  void commit() { finish(OpenWire::TransactionStep::Commit); }
+  void rollback() { finish(OpenWire::TransactionStep::Rollback); }
+  bool hasUncommittedPuts() const { return m_Transaction.hasPuts; }
+  bool hasUncommittedWork() const { return m_Transaction.hasPuts || m_Transaction.hasGets; }
+
+  /// Gives the subscription a new id and starts it. The end of a transaction may end it: see isSubscribed.
+  void subscribe(OpenWire::Subscription& subscription);
+  bool isSubscribed(const OpenWire::Subscription& subscription) const { return m_Connection.hasInbox(subscription.id); }
+  /// Does nothing to a subscription that has ended.
+  void unsubscribe(const OpenWire::Subscription& subscription);
+
+  /// Hands out a message, if one comes within the timeout. Unless it is acknowledged it stays reserved for the
+  /// subscription, and returns to its queue with a higher delivery count when that, or the transaction, ends.
+  std::optional<OpenWire::Delivery> receive(const OpenWire::Subscription& subscription,
+                                            std::chrono::milliseconds timeout);
+  void acknowledge(const OpenWire::Subscription& subscription, const OpenWire::Delivery& delivery);
+  /// A browser's next message; nothing at the end of the queue.
+  std::optional<OpenWire::Delivery> browse(const OpenWire::Subscription& subscription);
+
+  void closeProducer();
+  /// Rolls back what is not committed.
+  void close();
+
+ private:
+  struct Transaction {
+    std::int64_t number = OpenWire::NO_TRANSACTION;
+    bool hasPuts = false;
+    bool hasGets = false;
+  };
+
+  /// What a consumer has handed out; in a transacted session, since the last transaction ended.
+  struct Handed {
+    std::int64_t lastSequence = OpenWire::NONE_DELIVERED;
+    std::size_t unacknowledged = 0;
+    bool unsubscribed = false;
+  };
+
+  /// Begins one if need be; NO_TRANSACTION unless the session is transacted.
+  std::int64_t transaction();
+  void finish(OpenWire::TransactionStep step);
+  void releaseConsumers(bool committed) noexcept;
+  OpenWire::Command removal(std::int64_t consumer, const Handed& handed);
+
+  Connection& m_Connection;
+  Mode m_Mode;
+  OpenWire::SessionId m_Id;
+  std::int64_t m_LastSequence = 0;
+  Transaction m_Transaction;
+  std::map<std::int64_t, Handed> m_Handed;
+};
+
+}  // namespace Qirvo::Client
