@@ -1,0 +1,230 @@
+// A message is acknowledged last, once its body is in the caller's buffer and its copies are sent. Whatever throws
+// before that leaves it on the broker, even if the caller goes on to commit.
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ActiveMq/AmqHelper.h"
+#include "ActiveMq/Client/Consumer.h"
+#include "Trace.h"
+
+namespace Qirvo {
+namespace {
+
+using Client::Consumer;
+using OpenWire::Delivery;
+
+bool isReadable(const cms::Message& message) { return message.kind != cms::Message::UNREADABLE; }
+
+bool fits(const cms::Message& message, std::size_t room) { return isReadable(message) && message.body.size() <= room; }
+
+std::size_t roomIn(const ManagedBuffer& buffer) {
+  return buffer.type() == ManagedBuffer::REFERENCE ? buffer.size() : ManagedBuffer::DEFAULT_MAX_SIZE;
+}
+
+template <class Step>
+auto asGetError(Step step) {
+  try {
+    return step();
+  } catch (const cms::CMSException& error) {
+    throw std::runtime_error("Error geting one message. Reason : " + std::string{error.what()});
+  }
+}
+
+bool discardOne(Consumer& source, std::chrono::milliseconds timeout) {
+  const auto delivery = source.receive(timeout);
+  if (delivery) source.acknowledge(*delivery);
+  return delivery.has_value();
+}
+
+void traceAbandon(int count) { QIRVO_TRACE("AutoAbandon set to " << count << "message is moved to deadletter."); }
+
+}  // namespace
+
+long AmqHelper::getOne(ManagedBuffer* buffer, bool syncpoint, bool) { return doGetOne(buffer, false, syncpoint); }
+
+long AmqHelper::getOne(unsigned char* bytes, std::size_t size, bool syncpoint) {
+  if (!bytes) throw std::logic_error("NULL buffer");
+  QIRVO_DEBUG("Getting one message - wrapper");
+  ManagedBuffer buffer{bytes, ManagedBuffer::REFERENCE, size};
+  const long result = getOne(&buffer, syncpoint, false);
+  QIRVO_DEBUG("Got one message - wrapper");
+  return result;
+}
+
+long AmqHelper::getOne(bool syncpoint) {
+  ManagedBuffer dropped;
+  return getOne(&dropped, syncpoint, false);
+}
+
+long AmqHelper::doGetOne(ManagedBuffer* buffer, bool discard, bool transacted) {
+  if (!discard && !buffer) throw std::logic_error("Can't write to NULL managedbuffer");
+  openQueue(transacted, "");
+  Consumer& source = *consumer(transacted);
+  QIRVO_DEBUG("Getting one message");
+  if (discard) {
+    QIRVO_DEBUG("Calling get message... Message data will be discarded");
+    return asGetError([&] { return discardOne(source, m_Timeout); }) ? MESSAGE_FOUND : NO_MESSAGE;
+  }
+
+  QIRVO_DEBUG("Calling get message... Buffer size : " << buffer->size());
+  auto delivery = asGetError([&] { return receiveReadable(source); });
+  const long result = delivery ? accept(source, *delivery, *buffer, transacted) : reopenAfterEmptyGet();
+  QIRVO_DEBUG((result == MESSAGE_FOUND ? "Get one message DONE " : "Get one message FAILED "));
+  return result;
+}
+
+// An unreadable message is passed over unacknowledged, so it comes back until its delivery count has it abandoned.
+std::optional<Delivery> AmqHelper::receiveReadable(Consumer& source) {
+  for (;;) {
+    auto delivery = source.receive(m_Timeout);
+    if (!delivery || isReadable(delivery->message) || isToBeAbandoned(delivery->message)) return delivery;
+    QIRVO_TRACE("Passing over message [" << delivery->message.id << "], which is neither text nor bytes");
+  }
+}
+
+long AmqHelper::accept(Consumer& source, Delivery& delivery, ManagedBuffer& buffer, bool transacted) {
+  cms::Message& message = delivery.message;
+  const bool abandoned = isToBeAbandoned(message);
+  if (abandoned && !fits(message, roomIn(buffer))) {
+    recordWithoutBody(message, buffer);
+  } else {
+    writeToBuffer(message, buffer);
+    setLastMessageInfo(message);
+  }
+  copyToBackupQueue(message, transacted);
+  if (abandoned) {
+    traceAbandon(m_AutoAbandon);
+    putToDeadLetterQueue(message, transacted);
+  }
+  asGetError([&] { source.acknowledge(delivery); });
+
+  if (abandoned && m_LastInGroup && transacted) m_WorkDropped = !commit();
+  return abandoned ? DEAD_LETTERED : MESSAGE_FOUND;
+}
+
+long AmqHelper::reopenAfterEmptyGet() {
+  noMessage();
+  QIRVO_DEBUG("No message found on attempt :0");
+  QIRVO_DEBUG("Attempting reopen of queue");
+  const bool dropsWork = m_WorkDropped || session().hasUncommittedPuts();
+  rollback();
+  m_WorkDropped = dropsWork;
+  reconnect();
+  return NO_MESSAGE;
+}
+
+long AmqHelper::getGroupMessage(ManagedBuffer* buffer, const std::string& groupId, bool& backoutExceeded) {
+  Client::Session& transaction = session();
+  requireQueueName();
+  if (!buffer) throw std::logic_error("NULL buffer");
+
+  const auto lastRead = m_GroupSequences.find(groupId);
+  const int sequence = lastRead == m_GroupSequences.end() ? 1 : lastRead->second + 1;
+  Consumer source{transaction, m_QueueName,
+                  selectorTerm(QIRVOGROUPID, groupId) + " AND " + QIRVOGROUPSEQ + "=" + std::to_string(sequence)};
+  auto delivery = source.receive(m_Timeout);
+  if (!delivery) return NO_MESSAGE;
+
+  const long result = acceptGroupItem(delivery->message, *buffer, sequence);
+  source.acknowledge(*delivery);
+  if (result == DEAD_LETTERED) backoutExceeded = true;
+  if (m_LastInGroup) {
+    m_GroupSequences.erase(groupId);
+    QIRVO_DEBUG("Message is LAST");
+  } else {
+    m_GroupSequences[groupId] = sequence;
+  }
+  return result;
+}
+
+long AmqHelper::acceptGroupItem(cms::Message& message, ManagedBuffer& buffer, int sequence) {
+  const bool abandoned = isToBeAbandoned(message);
+  if (abandoned && !fits(message, ManagedBuffer::DEFAULT_MAX_SIZE)) {
+    recordWithoutBody(message, buffer);
+  } else {
+    if (!isReadable(message)) throw std::runtime_error("Unknown message type");
+    buffer.copyFrom(message.body);
+    setLastMessageInfo(message);
+  }
+
+  if (!abandoned) {
+    copyToBackupQueue(message, true);
+    return MESSAGE_FOUND;
+  }
+  traceAbandon(m_AutoAbandon);
+  QIRVO_TRACE("Message in batch exceed backoutcount, sequence for dequeued mesage is [" << sequence << "]");
+  putToDeadLetterQueue(message, true);
+  return DEAD_LETTERED;
+}
+
+// In the dead-letter queue itself there is nowhere to move a message to.
+bool AmqHelper::isToBeAbandoned(const cms::Message& message) const {
+  return m_AutoAbandon >= 1 && message.deliveryCount >= m_AutoAbandon && m_QueueName != m_BackoutQueue;
+}
+
+void AmqHelper::writeToBuffer(const cms::Message& message, ManagedBuffer& buffer) {
+  // Recorded first, so that a caller whose buffer is too small can tell how large a one it needs.
+  setLastMessageBodyInfo(message);
+  QIRVO_DEBUG("Message length : " << m_MessageLength << " / Buffer size : " << buffer.size());
+  switch (buffer.type()) {
+    case ManagedBuffer::ADOPT: return buffer.copyFrom(message.body);
+    case ManagedBuffer::REFERENCE:
+      if (buffer.size() < m_MessageLength) throw std::runtime_error("Buffer size not big enough for message data.");
+      std::ranges::copy(message.body, reinterpret_cast<char*>(buffer.buffer()));
+      return;
+    default: throw std::runtime_error("Can't write to buffer");
+  }
+}
+
+// Callers read the buffer after DEAD_LETTERED too: they must find neither an earlier message nor a length beyond it.
+void AmqHelper::recordWithoutBody(const cms::Message& message, ManagedBuffer& buffer) {
+  setLastMessageInfo(message);
+  m_MessageLength = 0;
+  if (buffer.type() != ManagedBuffer::REFERENCE) buffer.truncate(0);
+}
+
+void AmqHelper::copyToBackupQueue(cms::Message& message, bool transacted) {
+  if (m_UseBackupQueue && !send(m_BackupQueue, message, transacted) && transacted) {
+    throw std::runtime_error("Unable to put the message to backup queue [" + m_BackupQueue + "].");
+  }
+}
+
+long AmqHelper::peek(const std::string& queue, bool) {
+  if (!m_Browser || m_Browser->queue() != queue) {
+    m_Browser = std::make_unique<Consumer>(session(), queue, m_Selector, Consumer::BROWSE);
+  }
+  QIRVO_DEBUG("Peeking queue [" << queue << "]");
+  auto delivery = m_Browser->browse();
+  while (delivery && !isReadable(delivery->message)) delivery = m_Browser->browse();
+  QIRVO_DEBUG("Peeked");
+
+  if (!delivery) {
+    m_Browser.reset();
+    return noMessage();
+  }
+  setLastMessageInfo(delivery->message);
+  return MESSAGE_FOUND;
+}
+
+long AmqHelper::getQueueDepth(const std::string& queue) {
+  Client::Session& owner = session();
+  const std::string& name = queue.empty() ? m_QueueName : queue;
+  if (name.empty()) throw std::logic_error("Queue name not specified");
+
+  long depth = 0;
+  try {
+    for (Consumer browser{owner, name, "", Consumer::BROWSE_ALL}; browser.browse();) ++depth;
+  } catch (const cms::CMSException& error) {
+    QIRVO_TRACE("Error trying to get depth for queue: [" << name << "]. Reason: " << error.what());
+  }
+  return depth;
+}
+
+void AmqHelper::clearMessages() {
+  Consumer source{session(false), m_QueueName, ""};
+  while (discardOne(source, m_Timeout)) {
+  }
+}
+
+}  // namespace Qirvo
