@@ -7,7 +7,7 @@
 #include "StringUtil.h"
 #include "Template/TemplateExpression.h"
 #include "Template/TemplateOutput.h"
-#include "Trace.h"
+#include "TraceAndThrow.h"
 
 namespace Qirvo {
 namespace {
@@ -90,9 +90,7 @@ TemplateData::NodeMatchReturn TemplateData::match(TemplateCursor& cursor, DOMNod
     m_MatchEnd = cursor.offset - start;
     return result;
   } catch (const xercesc::OutOfMemoryException& error) {
-    const std::string text = "Match single failure : out of memory [" + Dom::readable(error.getMessage()) + "]";
-    QIRVO_TRACE(text);
-    throw std::runtime_error(text);
+    QIRVO_TRACE_AND_THROW("Match single failure : out of memory [" + Dom::readable(error.getMessage()) + "]");
   }
 }
 

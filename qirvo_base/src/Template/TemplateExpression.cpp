@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "Trace.h"
+#include "TraceAndThrow.h"
 
 namespace Qirvo {
 
@@ -40,9 +40,7 @@ bool TemplateExpression::search(const TemplateCursor& cursor, bool onlyAtCursor,
 }
 
 void TemplateExpression::fail(const std::string& reason) const {
-  const std::string text = "Match single failure on regex [" + m_Text + "] : Boost regex exception : " + reason;
-  QIRVO_TRACE(text);
-  throw std::runtime_error(text);
+  QIRVO_TRACE_AND_THROW("Match single failure on regex [" + m_Text + "] : Boost regex exception : " + reason);
 }
 
 }  // namespace Qirvo

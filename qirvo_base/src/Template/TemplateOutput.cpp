@@ -5,16 +5,14 @@
 #include <tuple>
 
 #include "StringUtil.h"
-#include "Trace.h"
+#include "TraceAndThrow.h"
 #include "Utf8.h"
 
 namespace Qirvo::TemplateOutput {
 namespace {
 
 [[noreturn]] void refuseName(const std::string& name) {
-  const std::string text = "Unable to create node : [" + name + "]";
-  QIRVO_TRACE(text);
-  throw std::runtime_error(text);
+  QIRVO_TRACE_AND_THROW("Unable to create node : [" + name + "]");
 }
 
 std::u16string fromLatin1(std::string_view bytes) {

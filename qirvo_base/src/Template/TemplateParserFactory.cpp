@@ -4,7 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "Trace.h"
+#include "TraceAndThrow.h"
 
 namespace Qirvo {
 namespace {
@@ -13,9 +13,7 @@ std::mutex cacheMutex;
 std::map<std::string, TemplateParser> Cache;
 
 [[noreturn]] void fail(const std::string& templateFile, const std::string& reason) {
-  const std::string text = "Unable to create parser for template [" + templateFile + "] : " + reason;
-  QIRVO_TRACE(text);
-  throw std::runtime_error(text);
+  QIRVO_TRACE_AND_THROW("Unable to create parser for template [" + templateFile + "] : " + reason);
 }
 
 const TemplateParser& addToCache(const std::string& templateFile) {

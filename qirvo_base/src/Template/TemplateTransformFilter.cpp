@@ -4,18 +4,13 @@
 
 #include "Base64.h"
 #include "Template/TemplateParserFactory.h"
-#include "Trace.h"
+#include "TraceAndThrow.h"
 #include "XmlUtil.h"
 
 namespace Qirvo {
 namespace {
 
 using xercesc::DOMElement;
-
-[[noreturn]] void fail(const std::string& text) {
-  QIRVO_TRACE(text);
-  throw std::runtime_error(text);
-}
 
 void appendOriginal(DOMElement& root, std::string_view bytes) {
   DOMElement& original = Dom::appendElement(root, "Original");
@@ -41,9 +36,9 @@ void appendTransformed(DOMElement& root, std::string_view bytes, TemplateParser&
   try {
     throw;
   } catch (const xercesc::XMLException& error) {
-    fail("XmlException during maching template. Type : " + std::to_string(error.getErrorType()) + " Code : [" +
-         std::to_string(error.getCode()) + "] Message = " + Dom::message(error) +
-         " Line : " + std::to_string(error.getSrcLine()));
+    QIRVO_TRACE_AND_THROW("XmlException during maching template. Type : " + std::to_string(error.getErrorType()) +
+                          " Code : [" + std::to_string(error.getCode()) + "] Message = " + Dom::message(error) +
+                          " Line : " + std::to_string(error.getSrcLine()));
   } catch (const std::exception& error) {
     QIRVO_TRACE("Error parsing / appending original node : " << error.what());
     throw;
@@ -66,9 +61,9 @@ AbstractFilter::FilterResult TemplateTransformFilter::ProcessMessage(WorkItem<Ma
                                                                      NameValueCollection& /*headers*/,
                                                                      bool /*asClient*/) {
   TemplateParser parser = TemplateParserFactory::getParser(ValidateProperties());
-  if (!output || !output->getDocumentElement()) fail("Input document is empty");
+  if (!output || !output->getDocumentElement()) QIRVO_TRACE_AND_THROW("Input document is empty");
   try {
-    const std::string_view bytes = input.get() ? input.get()->view() : std::string_view{};
+    const std::string_view bytes = bufferOf(input).view();
     appendOriginal(*output->getDocumentElement(), bytes);
     appendTransformed(*output->getDocumentElement(), bytes, parser);
     return Completed;
@@ -82,7 +77,7 @@ AbstractFilter::FilterResult TemplateTransformFilter::ProcessMessage(WorkItem<Ma
                                                                      NameValueCollection& headers, bool asClient) {
   const DocumentPtr document = Dom::createDocument("root");
   ProcessMessage(std::move(input), document.get(), headers, asClient);
-  output.get()->copyFrom(XmlUtil::SerializeToString(document.get()));
+  bufferOf(output).copyFrom(XmlUtil::SerializeToString(document.get()));
   return Completed;
 }
 

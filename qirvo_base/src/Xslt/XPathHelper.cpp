@@ -21,7 +21,7 @@
 
 #include "Dom.h"
 #include "ScopeExit.h"
-#include "Trace.h"
+#include "TraceAndThrow.h"
 #include "TypeName.h"
 #include "Xslt/DocumentWrapper.h"
 #include "Xslt/XalanText.h"
@@ -98,11 +98,6 @@ class Evaluator {
 
 XmlThreadSpecific<Evaluator> evaluator;
 
-[[noreturn]] void fail(const std::string& text) {
-  QIRVO_TRACE(text);
-  throw std::runtime_error(text);
-}
-
 std::string codeOf(const xalanc::XalanDOMException& error) { return std::to_string(error.getExceptionCode()); }
 
 std::string describe(const xalanc::XSLException& error) {
@@ -116,11 +111,11 @@ std::string describe(const xalanc::XSLException& error) {
   try {
     throw;
   } catch (const xalanc::XalanDOMException& error) {
-    fail("DOM Exception received while evaluating xpath. Code is : " + codeOf(error));
+    QIRVO_TRACE_AND_THROW("DOM Exception received while evaluating xpath. Code is : " + codeOf(error));
   } catch (const xalanc::XPathParserException& error) {
-    fail("XPath Exception reading xpath from context node : " + describe(error));
+    QIRVO_TRACE_AND_THROW("XPath Exception reading xpath from context node : " + describe(error));
   } catch (const xalanc::XSLException& error) {
-    fail("XSL Exception reading xpath from context node : " + describe(error));
+    QIRVO_TRACE_AND_THROW("XSL Exception reading xpath from context node : " + describe(error));
   } catch (const std::exception& error) {
     QIRVO_TRACE("Exception reading xpath from context node : " << typeName(error) << " [" << error.what() << "]");
     throw;
@@ -132,7 +127,7 @@ std::string describe(const xalanc::XSLException& error) {
 
 Prefixes prefixesFor(const std::string& xpath, const XalanDocument* document, std::string_view uriOfX) {
   QIRVO_DEBUG("Evaluating [" << xpath << "] ...");
-  if (!document) fail("Empty document received. Can't evaluate XPATH.");
+  if (!document) QIRVO_TRACE_AND_THROW("Empty document received. Can't evaluate XPATH.");
   if (!uriOfX.empty()) {
     QIRVO_DEBUG("Using simple prefix resolver : Prefix [x], NamespaceURI [" << uriOfX << "], URI []");
   }
@@ -182,11 +177,13 @@ std::string toXml(const XalanNode& node) {
   try {
     return writeXml(node);
   } catch (const XalanDOMString::TranscodingError& error) {
-    fail("Error transcoding [to local code page] received while serializing node. Code is : " + codeOf(error));
+    QIRVO_TRACE_AND_THROW("Error transcoding [to local code page] received while serializing node. Code is : " +
+                          codeOf(error));
   } catch (const xalanc::XalanDOMException& error) {
-    fail("DOM Exception received while serializing node. Code is : " + codeOf(error));
+    QIRVO_TRACE_AND_THROW("DOM Exception received while serializing node. Code is : " + codeOf(error));
   } catch (const xercesc::SAXException& error) {
-    fail("SAX Exception received while serializing node. Message : " + Dom::readable(error.getMessage()));
+    QIRVO_TRACE_AND_THROW("SAX Exception received while serializing node. Message : " +
+                          Dom::readable(error.getMessage()));
   }
 }
 
@@ -234,7 +231,8 @@ std::string XPathHelper::SerializeToString(const XalanDOMString& text) {
   try {
     return fromXalan(text);
   } catch (const std::runtime_error&) {
-    fail("Error transcoding [to local code page]. Code is : " + codeOf(XalanDOMString::TranscodingError{}));
+    QIRVO_TRACE_AND_THROW("Error transcoding [to local code page]. Code is : " +
+                          codeOf(XalanDOMString::TranscodingError{}));
   }
 }
 
