@@ -2,11 +2,14 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <boost/crc.hpp>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <utility>
 
 #include "Platform.h"
 #include "Process.h"
@@ -18,7 +21,9 @@ namespace {
 
 [[maybe_unused]] const bool announced = announceThreadKeys("collaboration");
 
-std::atomic<unsigned int> guidCounter{0};
+std::mutex guidMutex;
+unsigned int guidCounter = 0;
+std::uint64_t guidClock = 0;  // in 65,536ths of a second
 std::atomic<std::uint64_t> messageCounter{0};
 
 struct ThreadHashes {
@@ -36,13 +41,22 @@ ThreadHashes hashThisThread() {
   return {continueWith(pthread_self()), Platform::GetUIDHash(), continueWith(Process::GetPID())};
 }
 
+// A second has room for 65,536 counters. Whoever needs more borrows the next second instead of repeating one.
+std::pair<unsigned, unsigned> nextSecondAndCounter() {
+  const auto now = static_cast<std::uint64_t>(std::time(nullptr));
+  const std::lock_guard lock{guidMutex};
+  guidClock = std::max(now << 16, guidClock + 1);
+  return {static_cast<unsigned>(guidClock >> 16), ++guidCounter & 0xFFFF};
+}
+
 }  // namespace
 
 std::string Collaboration::GenerateGuid() {
   thread_local const ThreadHashes hashes = hashThisThread();
+  const auto [second, counter] = nextSecondAndCounter();
   char guid[48];
-  std::snprintf(guid, sizeof guid, "%08x-%04x%04x-%04x%04x", static_cast<unsigned>(std::time(nullptr)), hashes.thread,
-                hashes.machine, hashes.threadAndProcess, ++guidCounter & 0xFFFF);
+  std::snprintf(guid, sizeof guid, "%08x-%04x%04x-%04x%04x", second, hashes.thread, hashes.machine,
+                hashes.threadAndProcess, counter);
   return guid;
 }
 
@@ -52,6 +66,9 @@ std::string Collaboration::GenerateMsgID() {
   return TimeUtil::Get("%H%M%S", 6) + counter;
 }
 
-void Collaboration::setGuidSeed(unsigned int seed) { guidCounter = seed; }
+void Collaboration::setGuidSeed(unsigned int seed) {
+  const std::lock_guard lock{guidMutex};
+  guidCounter = seed;
+}
 
 }  // namespace Qirvo

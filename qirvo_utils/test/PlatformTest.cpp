@@ -60,6 +60,12 @@ TEST(Collaboration, BuildsIdentifiersFromTimeMachineAndCounter) {
   EXPECT_THAT(Collaboration::GenerateMsgID(), MatchesRegex("[0-9]{12}"));
 }
 
+TEST(Collaboration, RepeatsNoIdentifierWhenASecondRunsOutOfCounters) {
+  std::vector<std::string> ids(140000);
+  for (std::string& id : ids) id = Collaboration::GenerateGuid();
+  EXPECT_EQ(std::set(ids.begin(), ids.end()).size(), ids.size());
+}
+
 TEST(Collaboration, GivesThreadsDifferentIdentifiers) {
   const auto generate = [] {
     std::set<std::string> ids;
