@@ -58,9 +58,13 @@ std::string PrivateDatabase::sql(const std::string& script) const {
   return rows;
 }
 
-void PrivateDatabase::stop() {
+void PrivateDatabase::stop() { end(SIGINT); }
+
+void PrivateDatabase::kill() { end(SIGQUIT); }
+
+void PrivateDatabase::end(int signal) {
   if (!m_Server) return;
-  m_Server->signal(SIGINT);
+  m_Server->signal(signal);
   m_Server->wait();
   m_Server.reset();
 }

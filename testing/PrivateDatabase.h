@@ -42,11 +42,14 @@ class PrivateDatabase {
 
   /// Ends every connection and the server. The data, the port and the data source stay.
   void stop();
+  /// The same as a crash would: connections are cut, and the next start has to recover.
+  void kill();
   /// Returns when the server accepts connections.
   void start();
   void restart();
 
  private:
+  void end(int signal);
   /// A program of the server, run as the owner of the cluster.
   Command serverCommand(const std::string& program, std::vector<std::string> arguments) const;
 
