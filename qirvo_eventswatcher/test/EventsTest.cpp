@@ -1,0 +1,126 @@
+#include <gmock/gmock.h>
+
+#include "Base64.h"
+#include "Site.h"
+
+namespace Qirvo::Testing {
+namespace {
+
+using testing::HasSubstr;
+
+/// Has the database raise, at that level, on each insert of an event whose message is like the pattern.
+void raiseOnInsert(const Site& site, const std::string& level, const std::string& pattern) {
+  site.database.sql("CREATE FUNCTION object() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE " + level +
+                    " 'objection'; RETURN NEW; END $$;"
+                    "CREATE TRIGGER object BEFORE INSERT ON events FOR EACH ROW WHEN (NEW.message LIKE '" +
+                    pattern + "') EXECUTE FUNCTION object()");
+}
+
+TEST(StoredEvents, KeepEveryField) {
+  Site site;
+  AppException event = eventFrom("session", "Zahlung für 'Müller'; --", EventType::Warning, {{"a", "1"}, {"b", "€"}});
+  event.setCorrelationId("correlation");
+  event.setMachineName("far-away");
+  event.setCreatedDateTime("2026-03-29-02.30.05");
+  event.setException("cause");
+  AppException timeless = eventFrom("timeless", "");
+  timeless.setCreatedDateTime("2026-13-45-99.00.00");
+  site.publish({event, timeless});
+
+  const WatcherProcess watcher{site.configuration()};
+  site.awaitProcessed();
+  EXPECT_EQ(site.database.sql("SELECT serviceid, correlationid, type, machine, created, message, class, additionalinfo,"
+                              " innerexception FROM events WHERE sessionid = 'session'"),
+            "-1|correlation|Warning|far-away|2026-03-29 02:30:05|Zahlung für 'Müller'; --|no class|"
+            "[a] = [1]; [b] = [€]; |cause");
+  EXPECT_EQ(site.database.sql("SELECT created, createdtext FROM events WHERE sessionid = 'timeless'"),
+            "|2026-13-45-99.00.00");
+  EXPECT_EQ(site.database.sql("SELECT count(*), count(DISTINCT guid) FROM events"), "4|4");
+}
+
+TEST(StoredEvents, AreCutBetweenCharacters) {
+  const auto x = [](std::size_t count) { return std::string(count, 'x'); };
+  const struct {
+    std::string message, value, exception, storedLengths;
+  } cases[] = {{x(256), "", x(3499), "256|0|3499"},
+               {x(5000), "", x(3500), "256|5000|3499"},
+               {x(257), x(3000), "", "256|2999|0"},
+               {x(255) + "€", x(2990) + "€", x(3498) + "€", "255|2997|3498"}};
+  Site site;
+  const WatcherProcess watcher{site.configuration()};
+  for (const auto& c : cases) {
+    AppException event = eventFrom(c.storedLengths, c.message);
+    if (!c.value.empty()) event.addAdditionalInfo("k", c.value);
+    event.setException(c.exception);
+    site.publish({event});
+  }
+  site.awaitProcessed();
+  for (const auto& c : cases) {
+    EXPECT_EQ(site.database.sql("SELECT octet_length(message), octet_length(additionalinfo),"
+                                " octet_length(innerexception) FROM events WHERE sessionid = '" +
+                                c.storedLengths + "'"),
+              c.storedLengths);
+  }
+}
+
+TEST(StoredEvents, StandInOnceForEachUnreadableMessage) {
+  const std::vector<std::string> texts{"no XML", "<Other/>", "<Status><EventType>Odd</EventType></Status>",
+                                       std::string{"<\xFF\0>", 4}, ""};
+  Site site;
+  site.put(texts);
+  WatcherProcess watcher{site.configuration()};
+  // No later event follows, whose commit would cover for a missing one.
+  site.await("SELECT count(*) FROM events WHERE type = 'Error'", std::to_string(texts.size()));
+  EXPECT_EQ(watcher.stop(), 0);
+
+  std::string expected;
+  for (const std::string& text : texts) expected += "\n[Original event] = [" + Base64::encode(text) + "]; ";
+  EXPECT_EQ(site.database.sql("SELECT additionalinfo FROM events JOIN services USING (serviceid, sessionid)"
+                              " WHERE message LIKE 'Could not parse/deserialize original event. Check additional info"
+                              " or the log on the remote machine. [_%' ORDER BY id"),
+            expected.substr(1));
+  EXPECT_EQ(site.depth(EVENT_QUEUE), 0);
+  EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 0);
+}
+
+TEST(StoredEvents, GoToTheDeadLetterQueueWhenAlwaysRefused) {
+  Site site;
+  raiseOnInsert(site, "EXCEPTION", "poison");
+  site.publish({eventFrom("s", "before"), eventFrom("s", "poison"), eventFrom("s", "after")});
+  WatcherProcess watcher{site.configuration()};
+  site.await("SELECT message FROM events WHERE sessionid = 's' ORDER BY id", "before\nafter");
+  EXPECT_EQ(watcher.stop(), 0);
+
+  EXPECT_EQ(site.depth(EVENT_QUEUE), 0);
+  EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 1);
+  const auto helper = site.connect();
+  helper->openQueue(DEAD_LETTER_QUEUE);
+  ManagedBuffer letter;
+  helper->getOne(&letter);
+  EXPECT_THAT(letter.str(), HasSubstr("<Message>poison</Message>"));
+}
+
+TEST(StoredEvents, AreCommittedDespiteAWarningOfTheDatabase) {
+  Site site;
+  raiseOnInsert(site, "WARNING", "noted");
+  site.publish({eventFrom("s", "noted")});
+  const WatcherProcess watcher{site.configuration()};
+  site.awaitProcessed();
+
+  EXPECT_THAT(watcher.traces(), HasSubstr("objection"));
+  EXPECT_EQ(site.database.sql("SELECT message FROM events WHERE sessionid = 's'"), "noted");
+  EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 0);
+}
+
+TEST(StoredEvents, NeedNotIncludeTheWatchersOwnRegistration) {
+  Site site;
+  raiseOnInsert(site, "EXCEPTION", "Service [EventsWatcher]%");
+  WatcherProcess watcher{site.configuration()};
+  site.awaitProcessed();
+
+  EXPECT_THAT(watcher.traces(), HasSubstr("Insert event failed ["));
+  EXPECT_EQ(watcher.stop(), 0);
+}
+
+}  // namespace
+}  // namespace Qirvo::Testing

@@ -1,0 +1,136 @@
+#include "Site.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+#include "AbstractLogPublisher.h"
+#include "Files.h"
+#include "Waiting.h"
+
+namespace Qirvo::Testing {
+namespace {
+
+std::string connectionSection(const std::string& name, const std::string& source) {
+  return "<section name='" + name + "' provider='Postgres' database='" + source + "' user='" + PrivateDatabase::USER +
+         "' password='" + PrivateDatabase::PASSWORD + "'/>";
+}
+
+std::vector<std::string> shortPausesEnvironment() {
+  // AddressSanitizer would otherwise insist on being the first library.
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return {"LD_PRELOAD=" + buildPath("lib/libshort_pauses.so"),
+          "ASAN_OPTIONS=verify_asan_link_order=0:" + std::string{options ? options : ""}};
+}
+
+Command watcherIn(const TemporaryFolder& folder, const std::string& configuration, WatcherProcess::Pauses pauses) {
+  std::filesystem::create_symlink(buildPath("bin/qirvo_eventswatcher"), folder / "watcher");
+  folder.write("watcher.config", configuration);
+  Command command{.arguments = {folder / "watcher"}, .folder = folder.path()};
+  if (pauses == WatcherProcess::Pauses::SHORT) command.environment = shortPausesEnvironment();
+  return command;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+}  // namespace
+
+std::string watcherConfiguration(const std::string& brokerUri, const std::string& configSource,
+                                 const std::string& dataSource, const NameValueCollection& settings) {
+  NameValueCollection all = settings;
+  all.Add("MQToDB.Type", "AMQ");
+  all.Add("MQToDB.URI", brokerUri);
+  all.Add("MQToDB.WatchQueue", EVENT_QUEUE);
+  std::string text = "<configuration><configSections>" + connectionSection("ConfigConnectionString", configSource) +
+                     connectionSection("DataConnectionString", dataSource) + "</configSections><appSettings>";
+  for (const auto& [key, value] : all.getData()) text += "<add key='" + key + "' value='" + value + "'/>";
+  return text + "</appSettings></configuration>";
+}
+
+WatcherProcess::WatcherProcess(const std::string& configuration, Pauses pauses)
+    : m_Process(watcherIn(m_Folder, configuration, pauses)) {}
+
+int WatcherProcess::stop() {
+  m_Process.signal(SIGINT);
+  return m_Process.wait(std::chrono::seconds{25});
+}
+
+std::string WatcherProcess::traces() const {
+  std::string text;
+  for (const auto& file : std::filesystem::directory_iterator{m_Folder.path()}) {
+    if (file.path().extension() == ".log") text += readFile(file.path());
+  }
+  return text;
+}
+
+void WatcherProcess::awaitTrace(const std::string& text, std::size_t times) const {
+  if (!eventually([&] { return occurrences(traces(), text) >= times; })) {
+    throw std::runtime_error("The watcher did not trace [" + text + "]\n" + m_Process.errors());
+  }
+}
+
+Site::Site(PrivateDatabase::Commits commits) : database(commits) { installSchema(database); }
+
+std::string Site::configuration(const NameValueCollection& settings) const {
+  return watcherConfiguration(broker.uri(), database.dataSource(), database.dataSource(), settings);
+}
+
+void Site::addService(const std::string& name, int heartbeatInterval) const {
+  database.sql("INSERT INTO services (friendlyname, heartbeatinterval) VALUES ('" + name + "', " +
+               std::to_string(heartbeatInterval) + ")");
+}
+
+std::unique_ptr<TransportHelper> Site::connect() const {
+  std::unique_ptr<TransportHelper> helper{TransportHelper::CreateHelper(TransportHelper::AMQ)};
+  helper->connect("", broker.uri(), false);
+  helper->openQueue(EVENT_QUEUE);
+  return helper;
+}
+
+void Site::put(std::vector<std::string> texts) const {
+  const auto helper = connect();
+  for (std::string& text : texts) helper->putOne(reinterpret_cast<unsigned char*>(text.data()), text.size(), true);
+  if (!helper->commit()) throw std::runtime_error("The broker did not take the messages");
+}
+
+void Site::publish(const std::vector<AppException>& events) const {
+  std::vector<std::string> texts;
+  for (const AppException& event : events) texts.push_back(AbstractLogPublisher::FormatException(event));
+  put(std::move(texts));
+}
+
+void Site::await(const std::string& query, const std::string& rows) const {
+  std::string answer;
+  if (!eventually([&] { return (answer = database.sql(query)) == rows; }, std::chrono::seconds{120})) {
+    throw std::runtime_error(query + "\ngives\n" + answer + "\ninstead of\n" + rows);
+  }
+}
+
+void Site::awaitProcessed() {
+  const std::string marker = std::to_string(++m_Markers);
+  publish({eventFrom("marker", marker)});
+  await("SELECT DISTINCT message FROM events WHERE sessionid = 'marker' AND message = '" + marker + "'", marker);
+}
+
+void installSchema(const PrivateDatabase& database) {
+  database.sql(readFile(sourcePath("qirvo_eventswatcher/share/eventswatcher-postgresql.sql")));
+}
+
+AppException eventFrom(const std::string& session, const std::string& message, EventType::EventTypeEnum type,
+                       const NameValueCollection& info) {
+  AppException event{message, type, &info};
+  event.setPid(session);
+  return event;
+}
+
+AppException registration(const std::string& session, const std::string& service) {
+  return eventFrom(session, "Register", EventType::Management, {{"ServiceName", service}});
+}
+
+}  // namespace Qirvo::Testing

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppException.h"
+#include "ChildProcess.h"
+#include "PrivateBroker.h"
+#include "PrivateDatabase.h"
+#include "TemporaryFolder.h"
+#include "TransportHelper.h"
+
+namespace Qirvo::Testing {
+
+inline constexpr char EVENT_QUEUE[] = "EVENTS";
+inline constexpr char DEAD_LETTER_QUEUE[] = "ActiveMQ.DLQ";
+
+/// A configuration file for the events watcher, with these settings added.
+std::string watcherConfiguration(const std::string& brokerUri, const std::string& configSource,
+                                 const std::string& dataSource, const NameValueCollection& settings = {});
+
+/// A run of the real events watcher, in a folder of its own.
+class WatcherProcess {
+ public:
+  enum class Pauses { SHORT, REAL };
+
+  explicit WatcherProcess(const std::string& configuration, Pauses pauses = Pauses::SHORT);
+
+  ChildProcess& process() { return m_Process; }
+  /// Interrupts it and returns its exit code. Throws when that takes as long as one of its real pauses.
+  int stop();
+
+  /// What its threads have traced so far.
+  std::string traces() const;
+  /// Throws std::runtime_error unless the text appears there in time, that often.
+  void awaitTrace(const std::string& text, std::size_t times = 1) const;
+
+ private:
+  TemporaryFolder m_Folder;
+  ChildProcess m_Process;
+};
+
+/// A broker, a database with the watcher's schema, and the means to play a service.
+class Site {
+ public:
+  explicit Site(PrivateDatabase::Commits commits = PrivateDatabase::Commits::FAST);
+
+  std::string configuration(const NameValueCollection& settings = {}) const;
+  void addService(const std::string& name, int heartbeatInterval) const;
+
+  /// A new connection to the broker, with the event queue open.
+  std::unique_ptr<TransportHelper> connect() const;
+  /// Commits the texts to the event queue.
+  void put(std::vector<std::string> texts) const;
+  void publish(const std::vector<AppException>& events) const;
+  long depth(const std::string& queue) const { return connect()->getQueueDepth(queue); }
+
+  /// Throws std::runtime_error, with the last answer, unless the query gives these rows in time.
+  void await(const std::string& query, const std::string& rows) const;
+  /// Returns once a watcher has dealt with all that was published before.
+  void awaitProcessed();
+
+  PrivateBroker broker;
+  PrivateDatabase database;
+
+ private:
+  int m_Markers = 0;
+};
+
+void installSchema(const PrivateDatabase& database);
+
+AppException eventFrom(const std::string& session, const std::string& message,
+                       EventType::EventTypeEnum type = EventType::Info, const NameValueCollection& info = {});
+AppException registration(const std::string& session, const std::string& service);
+
+}  // namespace Qirvo::Testing
