@@ -1,0 +1,162 @@
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "Collaboration.h"
+#include "Comparison.h"
+#include "DatabaseProvider.h"
+#include "Files.h"
+#include "Site.h"
+
+namespace Qirvo::Bench {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Testing;
+using Clock = std::chrono::steady_clock;
+
+constexpr int BACKLOG = 5000;
+
+const NameValueCollection ROTATING_TRACES{{"LogMaxLines", "100000"}, {"LogMaxExtraFiles", "3"}};
+
+AppException typicalEvent() {
+  return eventFrom(Collaboration::EmptyGuid(), "Message routed to its destination", EventType::Info,
+                   {{"Queue", "PAYMENTS.OUTGOING"}, {"Reference", "E2E-2015-0427-000123"}, {"Amount", "1250.00"}});
+}
+
+/// A connection of the benchmark's own to the event table.
+class EventTable {
+ public:
+  explicit EventTable(const Site& site) { m_Database->Connect(site.database.connectionString()); }
+
+  void insert(const AppException& event) {
+    ParametersVector parameters;
+    const auto add = [&](DataType::DATA_TYPE type) {
+      parameters.push_back(m_Factory->createParameter(type));
+      return parameters[parameters.size() - 1];
+    };
+    add(DataType::CHAR_TYPE)->setString(Collaboration::GenerateGuid());
+    add(DataType::LONGINT_TYPE)->setLong(-1);
+    for (const std::string& text :
+         {event.getCorrelationId(), event.getPid(), event.getEventType().ToString(), event.getMachineName(),
+          event.getCreatedDateTime(), event.getMessage(), std::string{"no class"},
+          event.getAdditionalInfo()->ToString(), event.getException()}) {
+      add(DataType::CHAR_TYPE)->setString(text);
+    }
+    m_Database->BeginTransaction();
+    m_Database->ExecuteNonQueryCached(DataCommand::SP, "INSERTEVENT", parameters);
+    m_Database->EndTransaction(TransactionType::COMMIT);
+  }
+
+  void clear() { m_Database->ExecuteNonQuery(DataCommand::TEXT, "TRUNCATE events RESTART IDENTITY"); }
+  double size() { return number("coalesce(max(id), 0)"); }
+  /// From the first row to the last.
+  double rowsPerSecond() { return number("count(*) / extract(epoch FROM max(stored) - min(stored))"); }
+
+  void awaitSize(double rows, std::chrono::milliseconds interval) {
+    for (const auto deadline = Clock::now() + 5min; size() < rows; std::this_thread::sleep_for(interval)) {
+      if (Clock::now() > deadline) throw std::runtime_error("The events did not arrive");
+    }
+  }
+
+ private:
+  double number(const std::string& expression) {
+    const std::unique_ptr<DataSet> rows{
+        m_Database->ExecuteQuery(DataCommand::TEXT, "SELECT (" + expression + ")::text AS answer FROM events")};
+    return std::stod(rows->getCellValue(0, "ANSWER")->getString());
+  }
+
+  std::unique_ptr<DatabaseProviderFactory> m_Factory{DatabaseProvider::GetFactory(PrivateDatabase::PROVIDER)};
+  std::unique_ptr<Database> m_Database{m_Factory->createDatabase()};
+};
+
+void addBacklog(const Site& site) { site.publish(std::vector<AppException>(BACKLOG, typicalEvent())); }
+
+// The first row is the watcher's own registration, so its connecting to the broker counts too.
+double drainWithWatcher(const Site& site, EventTable& table) {
+  table.clear();
+  addBacklog(site);
+  WatcherProcess watcher{site.configuration(ROTATING_TRACES), WatcherProcess::Pauses::REAL};
+  table.awaitSize(1 + BACKLOG, 100ms);
+  const double rate = table.rowsPerSecond();
+  watcher.stop();
+  return rate;
+}
+
+double drainWithBareLoop(const Site& site, EventTable& table) {
+  table.clear();
+  addBacklog(site);
+  const auto helper = site.connect();
+  const AppException event = typicalEvent();
+  ManagedBuffer buffer;
+  while (helper->getOne(&buffer) == TransportHelper::MESSAGE_FOUND) {
+    table.insert(event);
+    if (!helper->commit()) throw std::runtime_error("The bare loop could not commit");
+  }
+  return table.rowsPerSecond();
+}
+
+void compareDraining(const Site& site, EventTable& table) {
+  std::vector<double> ours;
+  std::vector<double> bare;
+  for (int round = 0; round < 3; ++round) {
+    ours.push_back(drainWithWatcher(site, table));
+    bare.push_back(drainWithBareLoop(site, table));
+  }
+  std::ranges::sort(ours);
+  std::ranges::sort(bare);
+  report("backlog of 5,000 events, traced / bare get-insert loop", {ours[1], bare[1], "/s"}, atLeast(0.6));
+}
+
+void compareLatency(const Site& site, EventTable& table) {
+  std::chrono::duration<double> slowest{};
+  for (int sample = 0; sample < 20; ++sample) {
+    // So that the events come at every moment of the watcher's pause between two looks at the queue.
+    std::this_thread::sleep_for(100ms + sample * 5ms);
+    const double rows = table.size();
+    const auto start = Clock::now();
+    site.publish({typicalEvent()});
+    table.awaitSize(rows + 1, 1ms);
+    slowest = std::max<std::chrono::duration<double>>(slowest, Clock::now() - start);
+  }
+  report("slowest of 20 events into the table, idle / 300 ms", {slowest.count(), 0.3, "s"}, atMost(1));
+}
+
+double residentMegabytes(pid_t pid) {
+  const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
+  return std::stod(status.substr(status.find("VmRSS:") + 6)) / 1024;
+}
+
+void compareMemory(const Site& site, EventTable& table, pid_t watcher) {
+  const auto residentAfter = [&](int backlogs) {
+    for (int backlog = 0; backlog < backlogs; ++backlog) {
+      const double rows = table.size();
+      addBacklog(site);
+      table.awaitSize(rows + BACKLOG, 100ms);
+    }
+    return residentMegabytes(watcher);
+  };
+  const double early = residentAfter(1);
+  report("memory after 50,000 events / after 5,000", {residentAfter(9), early, "MB"}, atMost(1.05));
+}
+
+}  // namespace
+
+void runComparisons() {
+  Site site{PrivateDatabase::Commits::DURABLE};
+  EventTable table{site};
+  {
+    // These come first, since they also warm the broker up.
+    WatcherProcess watcher{site.configuration(ROTATING_TRACES), WatcherProcess::Pauses::REAL};
+    site.awaitProcessed();
+    compareLatency(site, table);
+    compareMemory(site, table, watcher.process().pid());
+    watcher.stop();
+  }
+  compareDraining(site, table);
+}
+
+}  // namespace Qirvo::Bench
