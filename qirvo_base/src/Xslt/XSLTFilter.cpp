@@ -14,6 +14,7 @@
 #include "Trace.h"
 #include "TypeName.h"
 #include "XmlUtil.h"
+#include "Xslt/FunctionLookup.h"
 #include "Xslt/FunctionUrl.h"
 #include "Xslt/TextFunctions.h"
 #include "Xslt/Transformer.h"
@@ -68,6 +69,7 @@ void CreateKeys() {
   XmlLibraries::Initialize();
   announceThreadKeys("transformer");
   QIRVO_DEBUG("Using extension functions from " << ExtensionFunction::NAMESPACE_URI);
+  install("lookup", FunctionLookup{});
   install("replace", FunctionReplace{});
   install("fill", FunctionFill{});
   install("time", FunctionTime{});

@@ -15,7 +15,7 @@ class QIRVO_BASE_API XmlLibraries {
   /// Thread-safe, and free after the first call. Whatever needs Xalan calls it too, so a program that has only
   /// initialised Xerces works. Throws std::logic_error after Terminate.
   static void Initialize();
-  /// Optional, and final. Every other thread must have ended, and every document must have been released.
+  /// Optional, and final. Every document must have been released, and no thread may use XML any more.
   static void Terminate();
 
   static bool isInitialized();
