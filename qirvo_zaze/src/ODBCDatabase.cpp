@@ -252,6 +252,7 @@ std::unique_ptr<ODBCStatement> ODBCDatabase::prepare(const DataCommand& command,
                                                      bool opensCursor) {
   if (m_Connection && !m_Connected) refuseStatement(whyNotConnected());
   if (opensCursor && m_Cursor) throw std::runtime_error("Multiple hold cursor invocation not supported");
+  if (m_ManualCommit) m_Transaction = Transaction::OPEN;
 
   auto statement =
       std::make_unique<ODBCStatement>(m_Connection, [this](const ODBCHandle& handle) { return diagnose(handle); });

@@ -105,7 +105,7 @@ class QIRVO_ZAZE_API ODBCDatabase : public Database {
   void markLost(const std::string& reason);
   /// True from the first loss on, whatever followed it.
   bool wasEverLost() const { return m_WasEverLost; }
-  bool isInTransaction() const { return m_Transaction == Transaction::OPEN; }
+  bool isInTransaction() const { return m_Transaction != Transaction::NONE; }
   void* connectionHandle() const { return m_Connection.get(); }
 
   /// That many times " ? ", with commas between.

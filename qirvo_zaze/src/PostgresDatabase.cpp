@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "ODBCArguments.h"
-#include "ScopeExit.h"
 
 namespace Qirvo {
 namespace {
@@ -76,12 +75,8 @@ std::unique_ptr<DataSet> PostgresDatabase::innerExecuteCommand(DataCommand comma
   const auto execute = [&] {
     return ODBCDatabase::innerExecuteCommand(std::move(command), parameters, holdCursor, fetchRows);
   };
-  if (!command.isQuery()) return execute();
-  if (command.getCommandType() == DataCommand::SP) {
-    // A ref cursor ends with its transaction.
-    return withinTransaction([&] { return followRefCursor(execute()); });
-  }
-  if (!holdCursor) return execute();
+  if (command.isQuery() && command.getCommandType() == DataCommand::SP) return queryFunction(execute);
+  if (!command.isQuery() || !holdCursor) return execute();
 
   // Unless told otherwise the driver opens no cursor on the server, or reads ahead of the row that is to be changed.
   const DriverOption onServer{connectionHandle(), DriverOption::USE_DECLARE_FETCH, 1};
@@ -89,21 +84,22 @@ std::unique_ptr<DataSet> PostgresDatabase::innerExecuteCommand(DataCommand comma
   return execute();
 }
 
-std::unique_ptr<DataSet> PostgresDatabase::withinTransaction(const std::function<std::unique_ptr<DataSet>()>& query) {
-  if (isInTransaction() || !IsConnected()) return query();
-  BeginTransaction();
-  const ScopeExit undoOnFailure{[this] {
-    if (isInTransaction()) EndTransaction(TransactionType::ROLLBACK);
-  }};
-  std::unique_ptr<DataSet> set = query();
-  EndTransaction(TransactionType::COMMIT);
-  return set;
-}
-
-std::unique_ptr<DataSet> PostgresDatabase::followRefCursor(std::unique_ptr<DataSet> set) {
-  const std::optional<std::string> portal = portalIn(*set);
-  if (!portal) return set;
-  return std::unique_ptr<DataSet>{ExecuteQuery(DataCommand::TEXT, "FETCH ALL FROM \"" + *portal + "\"")};
+std::unique_ptr<DataSet> PostgresDatabase::queryFunction(const std::function<std::unique_ptr<DataSet>()>& call) {
+  // A ref cursor ends with its transaction, which in auto-commit mode would be before it is fetched.
+  const bool needsTransaction = IsConnected() && !isInTransaction();
+  const bool heldCursor = CursorHeld();
+  if (needsTransaction) BeginTransaction();
+  try {
+    std::unique_ptr<DataSet> set = call();
+    if (const auto portal = portalIn(*set))
+      set.reset(ExecuteQuery(DataCommand::TEXT, "FETCH ALL FROM \"" + *portal + '"'));
+    if (needsTransaction) EndTransaction(TransactionType::COMMIT);
+    return set;
+  } catch (...) {
+    if (!heldCursor) ReleaseCursor();
+    if (needsTransaction) EndTransaction(TransactionType::ROLLBACK);
+    throw;
+  }
 }
 
 }  // namespace Qirvo

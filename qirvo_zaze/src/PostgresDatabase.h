@@ -18,10 +18,8 @@ class QIRVO_ZAZE_API PostgresDatabase : public ODBCDatabase {
   std::unique_ptr<DataSet> innerExecuteCommand(DataCommand command, const ParametersVector& parameters, bool holdCursor,
                                                unsigned int fetchRows) override;
 
-  /// Runs the query in the open transaction, or else in one of its own.
-  std::unique_ptr<DataSet> withinTransaction(const std::function<std::unique_ptr<DataSet>()>& query);
-  /// The rows of the ref cursor that the set names, or else the set itself.
-  std::unique_ptr<DataSet> followRefCursor(std::unique_ptr<DataSet> set);
+  /// The result of the call or, where that names a ref cursor, the cursor's rows.
+  std::unique_ptr<DataSet> queryFunction(const std::function<std::unique_ptr<DataSet>()>& call);
 };
 
 }  // namespace Qirvo

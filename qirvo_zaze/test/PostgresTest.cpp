@@ -134,7 +134,9 @@ TEST_F(Postgres, FollowsARefCursorWithAndWithoutATransaction) {
   const auto take = [&](int n) { return rowsOf(m_Database->ExecuteQueryCached(SP, "take", arguments(integer(n)))); };
 
   EXPECT_EQ(take(1), "ID=1; ID=2");
-  EXPECT_THROW_TEXT(take(0), DBErrorException, HasSubstr("division by zero"));
+  EXPECT_THROW_TEXT(m_Database->ExecuteQuery(SP, "take", arguments(integer(0)), true), DBErrorException,
+                    HasSubstr("division by zero"));
+  EXPECT_FALSE(m_Database->CursorHeld());
   execute("insert into t values (5)");
   EXPECT_EQ(storedIds(), "1,5");
 
