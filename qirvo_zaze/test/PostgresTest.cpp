@@ -189,6 +189,18 @@ TEST_F(Postgres, UpdatesTheRowThatAHeldCursorIsOn) {
   EXPECT_EQ(m_Server.sql("select id, mark from t where mark <> 1 order by id"), "2|2\n9|2");
 }
 
+TEST_F(Postgres, AHeldCursorKeepsNoOtherStatementFromCommitting) {
+  m_Server.sql("create table t as select 1 as id");
+  EXPECT_EQ(rowsOf(m_Database->ExecuteQuery(TEXT, "select id from t", true, 1)), "ID=1");
+  execute("insert into t values (2)");
+  EXPECT_EQ(storedIds(), "1,2");
+
+  m_Server.restart();
+  EXPECT_THROW(execute("insert into t values (3)"), DBErrorException);
+  m_Database->Connect(m_Server.connectionString());
+  EXPECT_FALSE(m_Database->CursorHeld());
+}
+
 TEST_F(Postgres, ShowsOthersOnlyWhatIsCommitted) {
   m_Server.sql("create table t(id int primary key)");
   m_Database->BeginTransaction();
