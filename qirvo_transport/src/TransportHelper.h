@@ -99,6 +99,7 @@ class QIRVO_TRANSPORT_API TransportHelper {
 
   /// The delivery count from which a get moves a message to the dead-letter queue; below 1 means never.
   virtual void setAutoAbandon(int count) { m_AutoAbandon = count; }
+  int getAutoAbandon() const { return m_AutoAbandon; }
   /// Names a queue that receives a copy of every message got.
   virtual void setBackupQueue(const std::string& queue);
 

@@ -16,7 +16,7 @@ constexpr char KEY[] = "Abcd1234Abcd1234Abcd1234Abcd1234";
 constexpr char FIN[] = "SAA_FIN";
 constexpr char FILEACT[] = "SAA_FILEACT";
 constexpr char NOT_AUTHENTICATED[] = "Message not authenticated";
-const std::string MT103 = "{1:F01BANKBEBBAXXX0000000000}{4:\r\n:20:REF\r\n:32A:260102EUR100,00\r\n-}";
+const std::string MT103 = mt103("REF");
 const std::string REQUEST = "<Saa>1</Saa>";
 
 std::string lau(const char* service, bool asClient, const std::string& message, const std::string& key = KEY) {

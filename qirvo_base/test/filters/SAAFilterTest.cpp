@@ -1,0 +1,132 @@
+#include "Swift/SAAFilter.h"
+
+#include "AppException.h"
+#include "Base64.h"
+#include "BatchManager/BatchManager.h"
+#include "BatchManager/Storages/BatchMQStorage.h"
+#include "BrokerTest.h"
+#include "Swift/SwiftFormatFilter.h"
+
+namespace Qirvo::Testing {
+namespace {
+
+using ::testing::MatchesRegex;
+using ::testing::UnorderedElementsAre;
+
+NameValueCollection fileActHeaders(const std::string& group, const std::string& key = "shared key") {
+  return {{"MQGROUPID", group}, {"SERVICE", "SAA_FILEACT"}, {"LAUKEY", key}, {"XSLTFILE", dataFile("request.xslt")}};
+}
+
+std::string signedRequest(const std::string& reference) {
+  SwiftFormatFilter lau;
+  return filtered(lau, "<Request>" + reference + "</Request>", SERVER, fileActHeaders(""));
+}
+
+TEST(SAAFilter, NeedsABatchManager) {
+  SAAFilter filter{nullptr};
+  EXPECT_THROW_TEXT(filtered(filter, "<a/>", SERVER), std::runtime_error, "Null SAA BatchManager ");
+  EXPECT_THROW_TEXT(filter.Commit(), std::runtime_error, "Null SAA BatchManager ");
+  EXPECT_THROW_TEXT(filter.Rollback(), std::runtime_error, "Null SAA BatchManager ");
+}
+
+class SAAFilterOnBroker : public BrokerTest {
+ protected:
+  SAAFilter newFilter() const {
+    const auto manager = std::make_shared<BatchManager<BatchMQStorage>>(BatchManagerBase::MQ);
+    manager->storage().initialize(TransportHelper::AMQ);
+    manager->storage().setQueue(QUEUE);
+    manager->storage().setTransportURI(m_Broker.uri());
+    manager->storage().setAutoAbandon(3);
+    return SAAFilter{manager};
+  }
+
+  /// The group is named after the reference.
+  void send(const std::string& reference) {
+    EXPECT_EQ(filtered(m_Filter, transfer(reference), SERVER, fileActHeaders(reference)), "");
+  }
+
+  NameValueCollection receive(const std::string& group, const std::string& key = "shared key") {
+    NameValueCollection headers = fileActHeaders(Base64::encode(group), key);
+    m_File = bufferWith();
+    m_Filter.ProcessMessage(WorkItem<ManagedBuffer>{}, m_File, headers, CLIENT);
+    return headers;
+  }
+
+  SAAFilter m_Filter = newFilter();
+  WorkItem<ManagedBuffer> m_File;
+};
+
+TEST_F(SAAFilterOnBroker, SendsASignedRequestAndTheFileAsOneGroup) {
+  m_Filter.Commit();
+  send("WITHDRAWN");
+  m_Filter.Rollback();
+  EXPECT_THROW(filtered(m_Filter, "not XML", SERVER, fileActHeaders("BROKEN")), std::runtime_error);
+  send("R1");
+  m_Filter.Abort();
+  EXPECT_EQ(depth(), 0);
+  m_Filter.Commit();
+  EXPECT_EQ(depth(), 2);
+
+  const auto saa = peer();
+  for (const std::string& expected : {signedRequest("R1"), transfer("R1")}) {
+    ManagedBuffer body;
+    bool poisoned = false;
+    ASSERT_EQ(saa->getGroupMessage(&body, "R1", poisoned), TransportHelper::MESSAGE_FOUND);
+    EXPECT_EQ(body.view(), expected);
+    EXPECT_EQ(saa->isLastInGroup(), expected == transfer("R1"));
+  }
+
+  send("LOST");
+  m_Broker.kill();
+  EXPECT_THROW(m_Filter.Commit(), std::runtime_error);
+}
+
+TEST_F(SAAFilterOnBroker, ReceivesTheFileOfAnAuthenticRequest) {
+  const auto saa = peer();
+  saa->putGroupMessage(bufferWith(signedRequest("R1")).get(), "R1", 1, false);
+  saa->putGroupMessage(bufferWith("any file").get(), "R1", 2, true);
+  ASSERT_TRUE(saa->commit());
+
+  try {
+    receive("R2");
+    ADD_FAILURE() << "nothing was thrown";
+  } catch (const AppException& error) {
+    EXPECT_EQ(error.getMessage(), "No message matching the specified ids was found.");
+    EXPECT_EQ(error.getEventType().getType(), EventType::Warning);
+  }
+
+  EXPECT_THROW_TEXT(receive("R1", "other key"), std::runtime_error, "Message not authenticated");
+  EXPECT_EQ(m_File.get()->view(), "any file");
+  m_Filter.Rollback();
+
+  EXPECT_THAT(receive("R1")["MessageDate"], MatchesRegex("[0-3][0-9]/[01][0-9]/2[0-9]{3} [0-2][0-9](:[0-5][0-9]){2}"));
+  EXPECT_EQ(m_File.get()->view(), "any file");
+  m_Filter.Commit();
+  EXPECT_EQ(depth(), 0);
+}
+
+TEST_F(SAAFilterOnBroker, DeadLettersBothMessagesOfAPoisonedExchangeAndNoneOfTheNext) {
+  send("BAD");
+  send("GOOD");
+  m_Filter.Commit();
+  const auto clumsy = peer();
+  for (int delivery = 1; delivery < 3; ++delivery) {
+    ManagedBuffer request;
+    bool poisoned = false;
+    ASSERT_EQ(clumsy->getGroupMessage(&request, "BAD", poisoned), TransportHelper::MESSAGE_FOUND);
+    clumsy->rollback();
+  }
+
+  EXPECT_THROW_TEXT(receive("BAD"), AppException,
+                    "FileAct message moved to dead letter queue because backout count exceeded");
+  EXPECT_EQ(m_File.get()->view(), transfer("BAD"));
+  EXPECT_THAT(drain(DEAD_LETTERS), UnorderedElementsAre(signedRequest("BAD"), transfer("BAD")));
+
+  receive("GOOD");
+  EXPECT_EQ(m_File.get()->view(), transfer("GOOD"));
+  m_Filter.Commit();
+  EXPECT_EQ(depth() + depth(DEAD_LETTERS), 0);
+}
+
+}  // namespace
+}  // namespace Qirvo::Testing
