@@ -210,24 +210,30 @@ TYPED_TEST(Pkcs7, SignsADocumentAndUnpacksIntoOne) {
                     std::logic_error, "You must supply a valid DOMDocument to ProcessMessage");
 }
 
-TYPED_TEST(Pkcs7, CopiesWorkSideBySideAndAfterTerminate) {
+TYPED_TEST(Pkcs7, CopiesWorkSideBySide) {
   auto filter = this->signingWith(this->m_Bank.pkcs12());
   filter.addProperty(this->named("TrustedCertsFile"), this->m_Bank.certificate());
   const auto signAndVerify = [](AbstractFilter& own) {
     EXPECT_EQ(filtered(own, filtered(own, PAYMENT, SERVER), CLIENT), PAYMENT);
   };
   signAndVerify(filter);
-  {
-    std::vector<std::jthread> threads;
-    for (int i = 0; i < 4; ++i) {
-      threads.emplace_back([&signAndVerify, copy = filter]() mutable {
-        for (int n = 0; n < 10; ++n) signAndVerify(copy);
-      });
-    }
+  std::vector<std::jthread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([&signAndVerify, copy = filter]() mutable {
+      for (int n = 0; n < 10; ++n) signAndVerify(copy);
+    });
   }
-  SSLFilter::Terminate();
-  SSLFilter::Terminate();
-  signAndVerify(filter);
+}
+
+TEST(SSLFilterDeathTest, CanBeTerminatedTwice) {
+  // Terminating is final, so it gets a process of its own.
+  const auto shutDown = [] {
+    const SSLFilter filter;
+    SSLFilter::Terminate();
+    SSLFilter::Terminate();
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(shutDown(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SSLFilter, BreaksOneLongLineIntoPemLines) {
