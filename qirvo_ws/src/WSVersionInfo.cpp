@@ -1,0 +1,3 @@
+#include "WSVersionInfo.h"
+
+std::string QirvoWS::VersionInfo::BuildDate() { return __TIME__; }
