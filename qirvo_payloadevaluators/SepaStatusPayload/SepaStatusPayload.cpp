@@ -1,0 +1,179 @@
+#include "SepaStatusPayload/SepaStatusPayload.h"
+
+#include <stdexcept>
+
+#include "Common/Elements.h"
+#include "Common/PayloadPlugin.h"
+#include "XmlUtil.h"
+#include "Xslt/XPathHelper.h"
+#include "wsrm/SequenceAcknowledgement.h"
+#include "wsrm/SequenceFault.h"
+
+using namespace Qirvo;
+using xercesc::DOMElement;
+
+namespace {
+
+constexpr char SETTLED[] = "ACSC";
+constexpr char REJECTED[] = "RJCT";
+constexpr char PARTLY_ACCEPTED[] = "PART";
+constexpr char ACCEPTED[] = "ACCP";
+
+std::string lastGroupStatus(const XPathDocument& view, const std::string& namespaceUri) {
+  const auto nodes = XPathHelper::EvaluateNodes("//x:GrpSts/text()", view.get(), namespaceUri);
+  std::string status;
+  for (xalanc::NodeRefList::size_type i = 0; i < nodes.getLength(); ++i) {
+    if (std::string text = XPathHelper::SerializeToString(nodes.item(i)); !text.empty()) status = std::move(text);
+  }
+  return status;
+}
+
+std::string requiredValue(const DOMElement& transaction, std::string_view name) {
+  const DOMElement* element = Elements::first(transaction, name);
+  auto text = element ? Dom::firstText(*element) : std::nullopt;
+  if (!text) Elements::reportMissing(name, "in [FIToFIPmtStsRpt/TxInfAndSts] ");
+  return std::move(*text);
+}
+
+// A transaction has other Cd elements too, for its service level and its purpose among others.
+std::string reasonOf(const DOMElement& transaction) {
+  for (const DOMElement* information : Elements::children(transaction, "StsRsnInf")) {
+    for (const DOMElement* reason : Elements::children(*information, "Rsn")) {
+      const DOMElement* code = Elements::first(*reason, "Cd");
+      if (auto text = code ? Dom::firstText(*code) : std::nullopt) return std::move(*text);
+    }
+  }
+  Elements::reportMissing("Cd", "in [FIToFIPmtStsRpt/TxInfAndSts/StsRsnInf/Rsn] ");
+}
+
+void addTransaction(const DOMElement& transaction, const std::string& status, wsrm::SequenceResponse& response) {
+  if (const std::string own = requiredValue(transaction, "TxSts"); own != status) {
+    throw std::logic_error("Replied batch [" + response.getIdentifier() + " ] with " + status +
+                           " transactions, contains " + own + " transactions");
+  }
+  const std::string id = requiredValue(transaction, "OrgnlTxId");
+  if (status == REJECTED) {
+    response.AddChild(id, wsrm::Nack{reasonOf(transaction)});
+  } else {
+    response.AddChild(id, wsrm::Ack{});
+  }
+}
+
+}  // namespace
+
+using SepaStsPlugin = PayloadPlugin<SepaStatusPayload>;
+
+Plugin* getPluginInfo() { return new SepaStsPlugin{"SepaSts"}; }
+
+SepaStatusPayload::SepaStatusPayload(const xercesc::DOMDocument* document) : PayloadEvaluator(document, SEPASTATUS) {
+  if (const DOMElement* report = documentElement().getLastElementChild()) m_MessageType = Dom::localName(*report);
+  m_GroupStatus = lastGroupStatus(documentView(), XmlUtil::getNamespace(document));
+}
+
+bool SepaStatusPayload::isAck() { return hasStatus(m_AckState, SETTLED); }
+
+bool SepaStatusPayload::isNack() { return hasStatus(m_NackState, REJECTED); }
+
+bool SepaStatusPayload::isBatchReply() { return m_GroupStatus == PARTLY_ACCEPTED || m_GroupStatus == ACCEPTED; }
+
+bool SepaStatusPayload::hasStatus(std::optional<bool>& state, std::string_view status) {
+  if (!state && isBatchReply()) getSequenceResponse();
+  if (!state) state = m_GroupStatus == status;
+  return *state;
+}
+
+void SepaStatusPayload::takeStatusOfTransactions(std::string_view status) {
+  // A report that the router was told is negative must not turn positive, nor the reverse.
+  if (m_AckState == true || m_NackState == true) return;
+  m_AckState = status == SETTLED;
+  m_NackState = status == REJECTED;
+}
+
+PayloadEvaluator::ResponsePtr SepaStatusPayload::buildSequenceResponse() {
+  if (m_AckState == false && m_NackState == false) return nullptr;
+  const std::string batchId = getField("OrigBatchID");
+  if (m_GroupStatus == ACCEPTED) {
+    takeStatusOfTransactions(ACCEPTED);
+    return std::make_unique<wsrm::SequenceAcknowledgement>(batchId);
+  }
+
+  const Elements::List transactions = Elements::all(documentElement(), "TxInfAndSts");
+  if (transactions.empty()) Elements::reportMissing("TxInfAndSts", "in [FIToFIPmtStsRpt] document");
+  const std::string status = requiredValue(*transactions.front(), "TxSts");
+  ResponsePtr response;
+  if (status == REJECTED) response = std::make_unique<wsrm::SequenceFault>(batchId);
+  if (status == SETTLED) response = std::make_unique<wsrm::SequenceAcknowledgement>(batchId);
+  if (response) {
+    for (const DOMElement* transaction : transactions) addTransaction(*transaction, status, *response);
+  }
+  takeStatusOfTransactions(status);
+  return response;
+}
+
+std::string SepaStatusPayload::getOverrideFeedback() {
+  if (isNack()) {
+    if (!m_FirstReason) m_FirstReason = selectText("//x:TxInfAndSts/x:StsRsnInf/x:Rsn/x:Cd/text()", m_Namespace);
+    return *m_FirstReason;
+  }
+  if (isAck()) return FEEDBACKQVO_ACK;
+  return m_GroupStatus == ACCEPTED ? FEEDBACKQVO_APPROVED : m_GroupStatus;
+}
+
+std::string SepaStatusPayload::getOverrideFeedbackId() {
+  if ((isBatchReply() && isNack()) || m_GroupStatus == ACCEPTED) return getField("OrigBatchID");
+  return isNack() || isAck() ? getField("OrigRef") : std::string{};
+}
+
+RoutingAggregationCode& SepaStatusPayload::getAggregationCode(const RoutingAggregationCode& request) {
+  startAnswerTo(request);
+  if (request.getCorrelToken() == AGGREGATIONTOKEN_TRN) {
+    answerForTransaction(request);
+  } else if (request.getCorrelToken() == AGGREGATIONTOKEN_BATCHID) {
+    answerForBatch(request);
+  } else if (request.getCorrelToken() == AGGREGATIONTOKEN_MQID) {
+    correlateBy(AGGREGATIONTOKEN_TRN, getField("OrigRef"));
+    addField(AGGREGATIONTOKEN_TFDCODE, getOverrideFeedback());
+  }
+  return m_AggregationCode;
+}
+
+void SepaStatusPayload::answerForTransaction(const RoutingAggregationCode& request) {
+  if (request.containsAggregationField(AGGREGATIONTOKEN_TFDCODE)) {
+    addField(AGGREGATIONTOKEN_TFDCODE, request.getAggregationField(AGGREGATIONTOKEN_TFDCODE));
+  } else if (isNack()) {
+    addFeedbackOfRejection(request.getCorrelId());
+  } else if (isAck()) {
+    addFeedbackOfSettlement(request.getCorrelId());
+  } else {
+    addField(AGGREGATIONTOKEN_TFDCODE, getOverrideFeedback());
+  }
+  addCondition(AGGREGATIONTOKEN_BATCHID, getField("OrigBatchID"));
+  addUnsetCondition(AGGREGATIONTOKEN_TFDCODE);
+}
+
+void SepaStatusPayload::addFeedbackOfRejection(const std::string& transactionId) {
+  const auto* fault = dynamic_cast<const wsrm::SequenceFault*>(getSequenceResponse());
+  if (!fault) throw std::logic_error("SepaStatusPayload is not a fault sequence");
+  if (fault->IsNack(transactionId)) {
+    addField(AGGREGATIONTOKEN_TFDCODE, fault->getNack(transactionId).getErrorCode());
+  } else {
+    addField(AGGREGATIONTOKEN_SAACODE, FEEDBACKQVO_APPROVED);
+  }
+}
+
+void SepaStatusPayload::addFeedbackOfSettlement(const std::string& transactionId) {
+  const auto* acknowledgement = dynamic_cast<const wsrm::SequenceAcknowledgement*>(getSequenceResponse());
+  if (!acknowledgement) throw std::logic_error("SepaStsPaylod is not sequence acknowledgement");
+  addField(AGGREGATIONTOKEN_TFDCODE, acknowledgement->IsAck(transactionId) ? FEEDBACKQVO_ACK : "");
+}
+
+void SepaStatusPayload::answerForBatch(const RoutingAggregationCode& request) {
+  if (isAck()) {
+    addField(AGGREGATIONTOKEN_TFDCODE, FEEDBACKQVO_ACK);
+  } else if (request.containsAggregationField(AGGREGATIONTOKEN_SAACODE)) {
+    addField(AGGREGATIONTOKEN_SAACODE, request.getAggregationField(AGGREGATIONTOKEN_SAACODE));
+  } else {
+    addField(AGGREGATIONTOKEN_SAACODE, getOverrideFeedback());
+  }
+  addCondition(AGGREGATIONTOKEN_ISSUER, getIssuer());
+}

@@ -1,0 +1,119 @@
+#include "Answers.h"
+
+namespace Qirvo::Testing {
+namespace {
+
+const std::string TWO_SETTLED = transactionStatus("TX-1", "ACSC") + transactionStatus("TX-2", "ACSC");
+const std::string TWO_REJECTED = transactionStatus("TX-1", "RJCT", "AC01") + transactionStatus("TX-2", "RJCT", "AM04");
+
+Message report(const std::string& groupStatus, const std::string& transactions = {}) {
+  return Message{statusReport(groupStatus, transactions), statusReportMappings()};
+}
+
+class SepaStatusPayload : public testing::Test {
+  Router m_Router;
+};
+
+TEST_F(SepaStatusPayload, AnswersByGroupStatusAndTransactionsWithOrWithoutPrefixes) {
+  const struct {
+    std::string groupStatus, transactions, traits, feedback, response;
+  } cases[] = {
+      {"ACCP", "", "reply batch", "T|BATCH-1|QVM00", "ack [BATCH-1]"},
+      {"ACSC", TWO_SETTLED, "reply ack", "W|TX-1|QVO02", "ack [BATCH-1] TX-1 TX-2"},
+      {"RJCT", TWO_REJECTED, "reply nack", "W|TX-1|AC01", "fault [BATCH-1] __NOSEQFAULT TX-1:AC01 TX-2:AM04"},
+      {"PART", TWO_SETTLED, "reply ack batch", "T|TX-1|QVO02", "ack [BATCH-1] TX-1 TX-2"},
+      {"PART", TWO_REJECTED, "reply nack batch", "T|BATCH-1|AC01", "fault [BATCH-1] __NOSEQFAULT TX-1:AC01 TX-2:AM04"},
+      {"PART", transactionStatus("TX-1", "PDNG"), "reply batch", "T||PART", "none"},
+      {"", TWO_REJECTED, "reply", "W||", "none"}};
+  for (const auto& c : cases) {
+    const std::string xml = statusReport(c.groupStatus, c.transactions);
+    for (const std::string& text : {xml, prefixed(xml)}) {
+      SCOPED_TRACE(text);
+      const Message message{text, statusReportMappings()};
+      EXPECT_EQ(message->getMessageType(), "FIToFIPmtStsRpt");
+      EXPECT_EQ(message->getIssuer(), "AAAADEFF");
+      EXPECT_EQ(textOf(message->getBusinessAggregationCode()), "TRN=STATUS-1");
+      EXPECT_EQ(traitsOf(message), c.traits);
+      EXPECT_EQ(feedbackOf(message), c.feedback);
+      EXPECT_EQ(responseOf(message), c.response);
+    }
+  }
+}
+
+TEST_F(SepaStatusPayload, LetsTheTransactionsDecideWhenTheyAreReadFirst) {
+  const Message message = report("", TWO_REJECTED);
+  EXPECT_EQ(responseOf(message), "fault [BATCH-1] __NOSEQFAULT TX-1:AC01 TX-2:AM04");
+  EXPECT_EQ(traitsOf(message), "reply nack");
+}
+
+TEST_F(SepaStatusPayload, SaysWhatToRecordForTransactionsAndBatches) {
+  const std::string inBatch = " where BATCHID=BATCH-1 CORRESPCODE IS NULL";
+  const struct {
+    std::string groupStatus, transactions, token, id;
+    RoutingAggregationCode::Values fields;
+    std::string answer;
+  } cases[] = {
+      {"PART", TWO_REJECTED, "TRN", "TX-2", {}, "TRN=TX-2 CORRESPCODE=AM04" + inBatch},
+      {"PART", TWO_REJECTED, "TRN", "TX-3", {}, "TRN=TX-3 INTERFACECODE=QVM00" + inBatch},
+      {"PART", TWO_REJECTED, "TRN", "TX-2", {{"CORRESPCODE", "OWN"}}, "TRN=TX-2 CORRESPCODE=OWN" + inBatch},
+      {"ACSC", TWO_SETTLED, "TRN", "TX-2", {}, "TRN=TX-2 CORRESPCODE=QVO02" + inBatch},
+      {"ACSC", TWO_SETTLED, "TRN", "TX-3", {}, "TRN=TX-3 CORRESPCODE=" + inBatch},
+      {"ACCP", "", "TRN", "TX-1", {}, "TRN=TX-1 CORRESPCODE=QVM00" + inBatch},
+      {"ACSC", "", "BATCHID", "B", {}, "BATCHID=B CORRESPCODE=QVO02 where ISSUER=AAAADEFF"},
+      {"ACCP", "", "BATCHID", "B", {}, "BATCHID=B INTERFACECODE=QVM00 where ISSUER=AAAADEFF"},
+      {"RJCT", "", "BATCHID", "B", {{"INTERFACECODE", "OWN"}}, "BATCHID=B INTERFACECODE=OWN where ISSUER=AAAADEFF"},
+      {"RJCT", TWO_REJECTED, "MQID", "ID", {}, "TRN=TX-1 CORRESPCODE=AC01"},
+      {"RJCT", TWO_REJECTED, "CORRELID", "ID", {}, "CORRELID=ID"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(answerOf(report(c.groupStatus, c.transactions), c.token, c.id, c.fields), c.answer);
+  }
+
+  const Message reused = report("PART", TWO_REJECTED);
+  answerOf(reused, "TRN", "TX-3");
+  EXPECT_EQ(answerOf(reused, "TRN", "TX-1"), "TRN=TX-1 CORRESPCODE=AC01" + inBatch);
+}
+
+TEST_F(SepaStatusPayload, TakesTheReasonFromItsOwnPlace) {
+  const Message message = report("PART",
+                                 "<TxInfAndSts><OrgnlTxId>TX-1</OrgnlTxId><TxSts>RJCT</TxSts>"
+                                 "<StsRsnInf><Orgtr><Id><OrgId><Othr><SchmeNm><Cd>BANK</Cd></SchmeNm></Othr></OrgId>"
+                                 "</Id></Orgtr><Rsn><Prtry>OWN</Prtry></Rsn></StsRsnInf>"
+                                 "<StsRsnInf><Rsn><Cd>AC04</Cd></Rsn></StsRsnInf></TxInfAndSts>");
+  EXPECT_EQ(responseOf(message), "fault [BATCH-1] __NOSEQFAULT TX-1:AC04");
+}
+
+TEST_F(SepaStatusPayload, FailsAlikeOnEveryCallWhenAReportIsBroken) {
+  const struct {
+    std::string transactions, error;
+  } cases[] = {{"", "Missing required [TxInfAndSts] element in [FIToFIPmtStsRpt] document"},
+               {TWO_REJECTED + transactionStatus("TX-3", ""),
+                "Missing required [TxSts] element in [FIToFIPmtStsRpt/TxInfAndSts] "},
+               {TWO_SETTLED + "<TxInfAndSts><OrgnlTxId/><TxSts>ACSC</TxSts></TxInfAndSts>",
+                "Missing required [OrgnlTxId] element in [FIToFIPmtStsRpt/TxInfAndSts] "},
+               {TWO_REJECTED + transactionStatus("TX-3", "RJCT"),
+                "Missing required [Cd] element in [FIToFIPmtStsRpt/TxInfAndSts/StsRsnInf/Rsn] "},
+               {TWO_SETTLED + transactionStatus("TX-3", "RJCT", "AC01"),
+                "Replied batch [BATCH-1 ] with ACSC transactions, contains RJCT transactions"}};
+  for (const auto& c : cases) {
+    const Message message = report("PART", c.transactions);
+    EXPECT_THROW_TEXT(message->getSequenceResponse(), std::exception, c.error);
+    EXPECT_THROW_TEXT(message->getSequenceResponse(), std::exception, c.error);
+    EXPECT_THROW_TEXT(message->isAck(), std::exception, c.error);
+    EXPECT_THROW_TEXT(message->isNack(), std::exception, c.error);
+    EXPECT_THROW_TEXT(answerOf(message, "TRN", "TX-3"), std::exception, c.error);
+  }
+}
+
+TEST_F(SepaStatusPayload, KeepsFailingWhenTheTransactionsContradictTheGroup) {
+  const Message rejected = report("RJCT", TWO_SETTLED);
+  const Message settled = report("ACSC", TWO_REJECTED);
+  for (int call = 0; call < 2; ++call) {
+    EXPECT_THROW_TEXT(answerOf(rejected, "TRN", "TX-1"), std::logic_error, "SepaStatusPayload is not a fault sequence");
+    EXPECT_THROW_TEXT(answerOf(settled, "TRN", "TX-1"), std::logic_error,
+                      "SepaStsPaylod is not sequence acknowledgement");
+  }
+  EXPECT_EQ(traitsOf(rejected), "reply nack");
+}
+
+}  // namespace
+}  // namespace Qirvo::Testing
