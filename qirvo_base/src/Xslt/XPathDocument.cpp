@@ -11,8 +11,7 @@ XPathDocument::XPathDocument(const xercesc::DOMDocument& document) {
 }
 
 const xercesc::DOMNode* XPathDocument::domNode(xalanc::XalanNode* node) const {
-  const auto& wrapper = static_cast<const DocumentWrapper&>(*m_Wrapper);
-  return node == get() ? wrapper.getXercesDocument() : wrapper.mapNode(node);
+  return static_cast<const DocumentWrapper&>(*m_Wrapper).domNode(*node);
 }
 
 }  // namespace Qirvo

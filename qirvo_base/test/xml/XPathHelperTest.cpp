@@ -69,6 +69,14 @@ TEST(XPathHelper, SelectedNodesLeadBackToTheDom) {
   EXPECT_TRUE(XPathHelper::EvaluateNodes("/z", message.view.get()).empty());
 }
 
+TEST(XPathHelper, FindsAnElementByItsId) {
+  const DocumentPtr document{XmlUtil::DeserializeFromString("<a><b><c/></b><b><c k='wanted'>t</c></b></a>")};
+  document->getDocumentElement()->getLastElementChild()->getFirstElementChild()->setIdAttribute(u"k", true);
+  const XPathDocument view{*document};
+  EXPECT_EQ(XPathHelper::SerializeToString(XPathHelper::Evaluate("id('wanted')/../c/text()", view.get())), "t");
+  EXPECT_EQ(XPathHelper::Evaluate("id('other')", view.get()), nullptr);
+}
+
 TEST(XPathHelper, ReportsFailuresAsStandardExceptionsAndGoesOnWorking) {
   const Message message{"<a>t</a>"};
   EXPECT_THROW_TEXT(XPathHelper::EvaluateNodes("/a", nullptr), std::runtime_error,
