@@ -120,6 +120,11 @@ TEST_F(FlatfileStorageTest, FailsTheReadOfTheLastRecordWhenAByteFollowsIt) {
   EXPECT_THROW_TEXT(storage.dequeue(), std::runtime_error, noUsableData);
 }
 
+TEST_F(FlatfileStorageTest, TakesTheAttributeWhoseNameComesLast) {
+  useExpression("(?&lt;m&gt;.)(?&lt;z&gt;.)(?&lt;a&gt;.)");
+  EXPECT_THAT(payloadsOf("123456"), ElementsAre("2", "5"));
+}
+
 TEST_F(FlatfileStorageTest, RefusesAMatchThatGivesNoItem) {
   const struct {
     std::string expression, element, content, error;
