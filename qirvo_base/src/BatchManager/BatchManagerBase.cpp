@@ -6,10 +6,14 @@
 #include "BatchManager/Evaluators/BatchItemEval.h"
 #include "NameTable.h"
 #include "Xslt/XPathDocument.h"
+#include "Xslt/XSLTFilter.h"
 
 namespace Qirvo {
 
-BatchManagerBase::BatchManagerBase(StorageCategory category) : m_StorageCategory(category) {}
+BatchManagerBase::BatchManagerBase(StorageCategory category) : m_StorageCategory(category) {
+  // Hosts count on a manager to have set XSLT up for the process, which the first filter does.
+  const XSLTFilter setUp;
+}
 
 std::string BatchManagerBase::ToString(BATCH_STATUS status) {
   static constexpr Named<BATCH_STATUS> STATUSES[] = {{BATCH_NEW, "BATCH_NEW"},

@@ -1,5 +1,9 @@
 #include "BatchManager/BatchManager.h"
 #include "BatchManager/Evaluators/BatchItemACHEval.h"
+#include "BatchManager/Storages/BatchFlatfileStorage.h"
+#include "BatchManager/Storages/BatchMQStorage.h"
+#include "BatchManager/Storages/BatchXMLfileStorage.h"
+#include "BatchManager/Storages/BatchZipArchiveStorage.h"
 #include "Batches.h"
 #include "Expectations.h"
 #include "ScopeExit.h"
@@ -121,6 +125,21 @@ TEST_F(BatchManagerTest, HasMoreMessagesUntilTheLastItemOrAFailure) {
   manager.open("batch", READ);
   EXPECT_THROW_TEXT(manager.open("missing", READ), std::runtime_error, "no such batch");
   EXPECT_FALSE(manager.moreMessages());
+}
+
+template <class Storage>
+bool createsManagerOver(BatchManagerBase::StorageCategory category) {
+  const std::unique_ptr<BatchManagerBase> manager{BatchManagerBase::CreateBatchManager(category)};
+  return dynamic_cast<BatchManager<Storage>*>(manager.get()) && manager->getStorageCategory() == category;
+}
+
+TEST(BatchManagerBase, CreatesAManagerThatAHostCanReachTheStorageOf) {
+  EXPECT_TRUE(createsManagerOver<BatchFlatfileStorage>(BatchManagerBase::Flatfile));
+  EXPECT_TRUE(createsManagerOver<BatchXMLfileStorage>(BatchManagerBase::XMLfile));
+  EXPECT_TRUE(createsManagerOver<BatchMQStorage>(BatchManagerBase::MQ));
+  EXPECT_TRUE(createsManagerOver<BatchZipArchiveStorage>(BatchManagerBase::ZipArchive));
+  EXPECT_THROW_TEXT(BatchManagerBase::CreateBatchManager(static_cast<BatchManagerBase::StorageCategory>(4)),
+                    std::runtime_error, "Invalid batch storage specified.");
 }
 
 TEST(BatchManagerBase, NamesAStatus) {
