@@ -28,6 +28,10 @@ class QIRVO_UTILS_API StringUtil {
   /// Throws std::runtime_error when a mark is missing.
   static std::string FindBetween(std::string_view text, std::string_view first, std::string_view last);
   static std::string Pad(std::string_view text, std::string_view left, std::string_view right);
+  /// At most that many bytes, and "..." when there were more.
+  static std::string Abbreviated(std::string_view text, std::size_t length) {
+    return Pad(text.substr(0, length), "", text.size() > length ? "..." : "");
+  }
   /// Replaces every occurrence; inserted text is not searched again.
   static std::string Replace(std::string_view text, std::string_view what, std::string_view with);
   static bool StartsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }

@@ -32,10 +32,6 @@ int occurrences(const DOMElement& element, std::string_view attribute) {
   return *text == "unbounded" ? UNBOUNDED : StringUtil::ParseInt(*text);
 }
 
-std::string abbreviated(const std::string& text, std::size_t length) {
-  return text.size() > length ? text.substr(0, length) + "..." : text;
-}
-
 // Names go to the groups by position, so an unnamed group before a named one takes its name. Templates rely on that.
 void readGroups(const TemplateExpression::Match& match, const std::vector<std::string>& names, const TemplateText& text,
                 DOMElement* element) {
@@ -47,7 +43,7 @@ void readGroups(const TemplateExpression::Match& match, const std::vector<std::s
       continue;
     }
     const std::string& name = names[number - 1];
-    QIRVO_DEBUG("Match #" << number << " [" << name << "] = [" << abbreviated(value, 100)
+    QIRVO_DEBUG("Match #" << number << " [" << name << "] = [" << StringUtil::Abbreviated(value, 100)
                           << "] size : " << value.size());
     if (element) TemplateOutput::setAttribute(*element, name, value);
   }
@@ -117,8 +113,8 @@ TemplateData::NodeMatchReturn TemplateData::repeat(TemplateCursor& cursor, DOMNo
 
 std::optional<std::size_t> TemplateData::MatchSingle(TemplateCursor& cursor, DOMNode& output) const {
   const TemplateText& text = *cursor.text;
-  QIRVO_DEBUG("Trying MatchSingle of [" << m_Value << "] in [" << abbreviated(text.peek(cursor.position, 11), 10)
-                                        << "]");
+  QIRVO_DEBUG("Trying MatchSingle of [" << m_Value << "] in ["
+                                        << StringUtil::Abbreviated(text.peek(cursor.position, 11), 10) << "]");
   const bool onlyAtCursor = m_Successive && m_Expression->hasGroups();
   TemplateExpression::Match match;
   if (!m_Expression->search(cursor, onlyAtCursor, match)) {

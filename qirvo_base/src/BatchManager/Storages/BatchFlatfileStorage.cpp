@@ -8,6 +8,7 @@
 #include "Base64.h"
 #include "BatchManager/Storages/FlatFile.h"
 #include "Narrow.h"
+#include "StringUtil.h"
 #include "Template/TemplateParserFactory.h"
 #include "Trace.h"
 #include "XmlUtil.h"
@@ -19,14 +20,11 @@ using xercesc::DOMNode;
 
 constexpr int WRITING_MODES = BatchStorageBase::MODE_WRITE | BatchStorageBase::MODE_APPEND;
 constexpr std::size_t MIN_LOOKAHEAD = 4096;
+constexpr std::size_t TRACED_BYTES = 100;
 
 [[noreturn]] void fail(const std::string& text) {
   QIRVO_TRACE(text);
   throw std::runtime_error(text);
-}
-
-std::string abbreviated(std::string_view text) {
-  return text.size() > 100 ? std::string{text.substr(0, 100)} + "..." : std::string{text};
 }
 
 std::string payloadOf(const DOMNode& matched) {
@@ -39,7 +37,8 @@ std::string payloadOf(const DOMNode& matched) {
   QIRVO_DEBUG("Number of attributes for selection : " << attributes.getCount());
   if (attributes.getCount() == 0) fail("Template element [" + Dom::name(*record) + "] has no attribute to select");
   for (const auto& attribute : attributes.getData()) {
-    QIRVO_DEBUG("Attribute [" << attribute.first << "] = [" << abbreviated(attribute.second) << "]");
+    QIRVO_DEBUG("Attribute [" << attribute.first << "] = [" << StringUtil::Abbreviated(attribute.second, TRACED_BYTES)
+                              << "]");
   }
   return attributes.getData().back().second;
 }
@@ -105,7 +104,8 @@ void BatchFlatfileStorage::prepareFirst(OpenBatch& batch) {
 
 std::optional<BatchItem> BatchFlatfileStorage::readItem(OpenBatch& batch) {
   if (batch.file.peek(1).empty()) return std::nullopt;
-  QIRVO_DEBUG("Position in file is [" << batch.file.position() << "]. Buffer is [" << abbreviated(batch.file.peek(101))
+  QIRVO_DEBUG("Position in file is [" << batch.file.position() << "]. Buffer is ["
+                                      << StringUtil::Abbreviated(batch.file.peek(TRACED_BYTES + 1), TRACED_BYTES)
                                       << "]");
 
   const DocumentPtr work = Dom::createDocument("root");
