@@ -2,12 +2,11 @@
 
 #include <stdexcept>
 
+#include "ConfigFile.h"
 #include "CurrentException.h"
 #include "NameTable.h"
 #include "Secrets.h"
 #include "Trace.h"
-#include "TypeName.h"
-#include "XmlUtil.h"
 
 namespace Qirvo {
 namespace {
@@ -19,19 +18,6 @@ constexpr char INVALID_SECTION[] = "Invalid [section] declaration in app.config"
 
 constexpr Named<AppSettings::ConfigSettings> SETTING_NAMES[] = {{AppSettings::LogPrefix, "LogPrefix"},
                                                                 {AppSettings::LogMaxLines, "LogMaxLines"}};
-
-DocumentPtr parse(const std::string& file, const std::string& contents) {
-  try {
-    return DocumentPtr{contents.empty() ? XmlUtil::DeserializeFromFile(file)
-                                        : XmlUtil::DeserializeFromString(contents)};
-  } catch (const std::exception& error) {
-    QIRVO_TRACE(typeName(error) << " exception [" << error.what() << "] while parsing config file.");
-    throw;
-  } catch (...) {
-    QIRVO_TRACE("Unhandled exception while parsing config file");
-    throw;
-  }
-}
 
 NameValueCollection tracedAttributesOf(const DOMNode& element) {
   NameValueCollection pairs = Dom::attributes(element);
@@ -80,7 +66,7 @@ void AppSettings::loadConfig(const std::string& file, const std::string& content
     return;
   }
 
-  const DocumentPtr document = parse(file, contents);
+  const DocumentPtr document = parseConfigFile(file, contents);
   bool sawSettings = false;
   for (const DOMElement* child : Dom::childElements(*document->getDocumentElement())) {
     const std::string name = Dom::name(*child);

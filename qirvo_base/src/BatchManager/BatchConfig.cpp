@@ -2,9 +2,8 @@
 
 #include <stdexcept>
 
+#include "ConfigFile.h"
 #include "Trace.h"
-#include "TypeName.h"
-#include "XmlUtil.h"
 
 namespace Qirvo {
 namespace {
@@ -12,18 +11,6 @@ namespace {
 using xercesc::DOMElement;
 
 constexpr char ANY[] = "*";
-
-DocumentPtr parse(const std::string& file) {
-  try {
-    return DocumentPtr{XmlUtil::DeserializeFromFile(file)};
-  } catch (const std::exception& error) {
-    QIRVO_TRACE(typeName(error) << " exception [" << error.what() << "] while parsing config file.");
-    throw;
-  } catch (...) {
-    QIRVO_TRACE("Unhandled exception while parsing config file");
-    throw;
-  }
-}
 
 BatchRequestTransform readTransform(const DOMElement& element) {
   QIRVO_DEBUG("Found [Transformation] node");
@@ -61,7 +48,7 @@ void BatchConfig::setConfigFile(const std::string& file) {
     return;
   }
 
-  const DocumentPtr document = parse(file);
+  const DocumentPtr document = parseConfigFile(file);
   const DOMElement& root = *document->getDocumentElement();
   if (Dom::name(root) != "Request") {
     throw std::runtime_error("Expecting [Request] as root element of batch config file");
