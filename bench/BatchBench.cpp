@@ -1,3 +1,4 @@
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <fstream>
@@ -34,7 +35,10 @@ void expectItems(BatchStorageBase& storage, std::size_t count) {
 /// `workFor` prepares the work on a batch of so many items.
 template <class WorkFor>
 void compareGrowth(const std::string& name, WorkFor workFor) {
-  compare(name + ", 100,000 / 10,000 items", workFor(MANY), workFor(FEW), atMost(12), {.rounds = 5});
+  // The allocator keeps a small batch's pages for the next run but not a large one's. Both start without any.
+  const auto returnPages = [] { malloc_trim(0); };
+  compare(name + ", 100,000 / 10,000 items", {workFor(MANY), returnPages}, {workFor(FEW), returnPages}, atMost(12),
+          {.rounds = 5});
 }
 
 auto flatFileReading(std::size_t count) {
@@ -64,20 +68,20 @@ auto xmlWriting(std::size_t count, const std::string& stylesheet) {
 }
 
 template <class Storage>
-std::string zipped(std::size_t count) {
+std::unique_ptr<ManagedBuffer> zipped(std::size_t count) {
   Storage storage;
   storage.open("batch", WRITE);
   for (std::size_t number = 0; number < count; ++number) {
     enqueue(storage, binaryItem(payment(number), std::to_string(number) + ".xml"));
   }
-  return archiveOf(storage);
+  return std::unique_ptr<ManagedBuffer>{storage.getBuffer()};
 }
 
 template <class Storage>
 void compareZip(const std::string& name) {
   compareGrowth("write " + name, [](std::size_t count) { return [count] { zipped<Storage>(count); }; });
   compareGrowth("read " + name, [](std::size_t count) {
-    return [count, archive = zipped<Storage>(count)] {
+    return [count, archive = zipped<Storage>(count)->str()] {
       Storage storage;
       openArchive(storage, archive);
       expectItems(storage, count);

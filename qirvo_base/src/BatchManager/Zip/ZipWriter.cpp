@@ -22,6 +22,8 @@ constexpr uLong MADE_BY_UNIX = 3 << 8 | 20;
 constexpr uLong UTF8_NAME_FLAG = 1 << 11;
 constexpr uLong PLAIN_FILE = uLong{S_IFREG | 0644} << 16;
 constexpr int ALREADY_DEFLATED = 1;
+constexpr std::size_t ENTRY_HEADERS_SIZE = 30 + 46;
+constexpr std::size_t CLOSING_RECORDS_SIZE = 56 + 20 + 22;
 
 const Bytef* bytesOf(std::string_view text) { return reinterpret_cast<const Bytef*>(text.data()); }
 
@@ -71,8 +73,15 @@ void ZipWriter::add(const std::string& name, std::string_view content) {
   m_Entries.push_back({name, deflated(content), content.size(), crc32_z(0, bytesOf(content), content.size())});
 }
 
+std::size_t ZipWriter::archiveSize() const {
+  std::size_t size = CLOSING_RECORDS_SIZE;
+  for (const Entry& entry : m_Entries) size += ENTRY_HEADERS_SIZE + 2 * entry.name.size() + entry.deflated.size();
+  return size;
+}
+
 std::string ZipWriter::archive() const {
   MemoryFile file;
+  file.bytes.reserve(archiveSize());
   zlib_filefunc64_def functions = MemoryFile::functions();
   Handle<void, abandon> zip{zipOpen2_64(&file, APPEND_STATUS_CREATE, nullptr, &functions)};
   ZipError::check(zip ? ZIP_OK : Z_MEM_ERROR);

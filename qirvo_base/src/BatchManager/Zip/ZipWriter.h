@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace Qirvo {
 
@@ -24,7 +24,9 @@ class ZipWriter {
     unsigned long checksum;
   };
 
-  std::vector<Entry> m_Entries;
+  std::size_t archiveSize() const;
+
+  std::deque<Entry> m_Entries;
 };
 
 }  // namespace Qirvo
