@@ -86,6 +86,7 @@ TEST_F(Postgres, ReturnsRowsWithNamedColumnsAndNullsAsEmpty) {
   EXPECT_EQ(query("select 1 as a, 'second' as a, 3 as b"), "A=1 B=3");
   EXPECT_EQ(query("select 1 as " + std::string(63, 'n')), std::string(63, 'N') + "=1");
   EXPECT_EQ(query("select 1 where false"), "");
+  EXPECT_EQ(query("show client_encoding"), "CLIENT_ENCODING=UTF8");
   EXPECT_EQ(rowsOf(m_Database->ExecuteQuery(TEXT, "select generate_series(1, 9) as n", false, 3)), "N=1; N=2; N=3");
 }
 
