@@ -1,6 +1,7 @@
 #include "Xslt/XmlLibraries.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <xalanc/XPath/XPathEvaluator.hpp>
@@ -17,6 +18,16 @@ enum class State { NOT_STARTED, RUNNING, TERMINATED };
 std::atomic<State> state = State::NOT_STARTED;
 std::mutex stateChange;
 
+/// False when it was not running.
+bool stopXalan() {
+  const std::scoped_lock lock{stateChange};
+  if (state != State::RUNNING) return false;
+  state = State::TERMINATED;
+  xalanc::XPathEvaluator::terminate();
+  xalanc::XalanTransformer::terminate();
+  return true;
+}
+
 }  // namespace
 
 void XmlLibraries::Initialize() {
@@ -28,15 +39,13 @@ void XmlLibraries::Initialize() {
   xalanc::XalanTransformer::initialize();
   xalanc::XPathEvaluator::initialize();
   state = State::RUNNING;
+  // Xalan's own static destructors would lose what it holds. Xerces stays, for documents that static objects own.
+  std::atexit([] { stopXalan(); });
 }
 
 void XmlLibraries::Terminate() {
-  const std::scoped_lock lock{stateChange};
-  if (state != State::RUNNING) return;
-  state = State::TERMINATED;
+  if (!stopXalan()) return;
   XmlUtil::Terminate();
-  xalanc::XPathEvaluator::terminate();
-  xalanc::XalanTransformer::terminate();
   xercesc::XMLPlatformUtils::Terminate();
   // A host that initialised Xerces itself still needs ICU, which Xerces transcodes with.
   if (!Dom::isAvailable()) xalanc::XalanTransformer::ICUCleanUp();
