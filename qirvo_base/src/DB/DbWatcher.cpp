@@ -115,7 +115,7 @@ void DbWatcher::reconnect(Database& database) const {
   try {
     database.Connect(m_ConnectionString);
   } catch (...) {
-    QIRVO_TRACE("Reconnection failed [" << currentExceptionText() << "]");
+    QIRVO_TRACE("Unable to reconnect [" << currentExceptionText() << "]");
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ManagedBuffer.h"
 #include "PrivateDatabase.h"
+#include "RecordingDriver.h"
 #include "WatcherTesting.h"
 #include "XmlUtil.h"
 
@@ -11,7 +12,6 @@ namespace {
 using namespace testing;
 
 constexpr char PASS[] = "watcher is executing";
-constexpr char WAIT_FOR_POOL[] = "Waiting on notification pool to allow inserts";
 constexpr char FAILED_PASS[] = "Previous attempt to query the database returned an error.";
 
 /// The payload as text, without the XML declaration.
@@ -186,7 +186,7 @@ TEST_F(DbWatcherTest, CarriesOnAfterAServerRestart) {
   start();
   ASSERT_TRUE(eventuallyTraced(PASS));
   server.stop();
-  ASSERT_TRUE(eventuallyTraced("Reconnection failed ["));
+  ASSERT_TRUE(eventuallyTraced("Unable to reconnect ["));
 
   server.start();
   insert("('after')");
@@ -209,6 +209,31 @@ TEST_F(DbWatcherTest, PublishesOneEventWhileItWaitsForTheServerToStart) {
   EXPECT_THAT(event.getAdditionalInfo()->getData(),
               ElementsAre(Pair("Database name", server.dataSource()), Pair("User name", PrivateDatabase::USER)));
   EXPECT_THAT(traceText(), Not(HasSubstr(PrivateDatabase::PASSWORD)));
+}
+
+TEST(DbWatcher, RecoversWithEveryDialectAlsoWhenTheRollbackFails) {
+  const ShortPauses pauses{1000};
+  const DriverFailure lost{.records = {{.state = "08S01", .nativeError = -11020}}};
+  for (const char* provider : {"Informix", "SqlServer", "Postgres"}) {
+    SCOPED_TRACE(provider);
+    RecordingDriver driver;
+    driver.answer({{{"rowid"}}, {{"17"}}});
+    driver.fail("execute");
+    driver.fail("rollback", lost);
+    driver.fail("execute", lost);
+
+    NotificationPool pool;
+    DbWatcher watcher{&pool, driver.connectionString(), false};
+    watcher.setProvider(provider);
+    watcher.setSelectSPName("take");
+    watcher.setEnableRaisingEvents(true);
+    EXPECT_EQ(next(pool).getObjectId(), "17");
+    watcher.setEnableRaisingEvents(false);
+
+    EXPECT_THAT(driver.takeCalls(), Contains(StartsWith("connect")).Times(3));
+    EXPECT_EQ(driver.openHandles(), 0);
+  }
+  EXPECT_THAT(traceText(), AllOf(HasSubstr("Connection lost. "), HasSubstr("Rollback failed [")));
 }
 
 TEST(DbWatcher, EndsWithAnEventWhenItCannotBegin) {

@@ -60,7 +60,7 @@ TEST_F(FsWatcherTest, QueuesOneNotificationAtATimeAndStopsWhileItWaits) {
   FsWatcher watcher{&pool, first.path(), ".*"};
   watcher.setEnableRaisingEvents(true);
 
-  ASSERT_TRUE(eventuallyTraced("Waiting on notification pool to allow inserts", 2));
+  ASSERT_TRUE(eventuallyTraced(WAIT_FOR_POOL, 2));
   expectPromptStop(watcher);
   EXPECT_EQ(pool.getSize(), 1U);
 }

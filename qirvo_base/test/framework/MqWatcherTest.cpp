@@ -15,7 +15,6 @@ using namespace testing;
 
 constexpr char QUEUE[] = "PAYMENTS";
 constexpr char PASS[] = "watcher checking queue [PAYMENTS]";
-constexpr char WAIT_FOR_POOL[] = "Waiting on notification pool to allow inserts";
 
 class MqWatcherTest : public Test {
  protected:

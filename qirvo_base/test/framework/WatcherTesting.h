@@ -19,6 +19,8 @@ namespace Qirvo::Testing {
 using Notification = AbstractWatcher::NotificationObject;
 using NotificationPool = AbstractWatcher::NotificationPool;
 
+inline constexpr char WAIT_FOR_POOL[] = "Waiting on notification pool to allow inserts";
+
 /// A list that another thread adds to.
 template <class T>
 class Received {
