@@ -24,7 +24,7 @@ class EventsWatcher : public Qirvo::InstrumentedObject {
   /// Reads the services, registers itself and starts its threads. Throws when a database cannot be reached or the
   /// services cannot be read; a broker that is down is waited for.
   void Start();
-  /// Unregisters itself, if the databases allow, and ends its threads. Never throws.
+  /// Unregisters itself, if the databases allow, and ends its threads.
   void Stop();
 
   const Qirvo::WorkerThread& processingThread() const { return m_ProcessingThread; }

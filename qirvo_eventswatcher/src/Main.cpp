@@ -91,7 +91,11 @@ void serve(const std::string& serviceName) {
   watcher.Start();
   monitor(threads, watcher);
   superviseUntilShutdown(threads);
-  watcher.Stop();
+  try {
+    watcher.Stop();
+  } catch (const std::exception& error) {
+    QIRVO_TRACE("Unable to stop in good order [" << error.what() << "]");
+  }
 }
 
 int runService(const std::string& serviceName) {

@@ -1,5 +1,7 @@
 #include "Site.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +57,11 @@ std::string watcherConfiguration(const std::string& brokerUri, const std::string
 
 WatcherProcess::WatcherProcess(const std::string& configuration, Pauses pauses)
     : m_Process(watcherIn(m_Folder, configuration, pauses)) {}
+
+WatcherProcess::~WatcherProcess() {
+  const std::string errors = m_Process.errors();
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+}
 
 int WatcherProcess::stop() {
   m_Process.signal(SIGINT);

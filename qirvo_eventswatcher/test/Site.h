@@ -27,6 +27,8 @@ class WatcherProcess {
   enum class Pauses { SHORT, REAL };
 
   explicit WatcherProcess(const std::string& configuration, Pauses pauses = Pauses::SHORT);
+  /// Kills it, and fails the test if a sanitizer has found anything in it.
+  ~WatcherProcess();
 
   ChildProcess& process() { return m_Process; }
   /// Interrupts it and returns its exit code. Throws when that takes as long as one of its real pauses.
