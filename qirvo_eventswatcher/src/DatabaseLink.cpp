@@ -60,7 +60,7 @@ void DatabaseLink::attempt(const Work& work, TransactionType::TRANSACTION_TYPE e
   } catch (const DBConnectionLostException& loss) {
     throw DatabaseUnreachable{loss};
   } catch (const std::exception& error) {
-    if (!m_Database->IsConnected()) throw DatabaseUnreachable{error};
+    if (!m_Database->IsOpen()) throw DatabaseUnreachable{error};
     throw;
   }
 }

@@ -35,6 +35,8 @@ class QIRVO_ZAZE_API Database {
   virtual void Disconnect() = 0;
   /// False once a failure has shown that the connection is dead. Informix then pauses and reconnects in here.
   virtual bool IsConnected() = 0;
+  /// The same, but never reconnects: after a failure it tells a lost connection from a refusal.
+  virtual bool IsOpen() const = 0;
 
   virtual void BeginTransaction(bool flag) = 0;
   void BeginTransaction() { BeginTransaction(false); }

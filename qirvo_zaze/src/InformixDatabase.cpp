@@ -23,14 +23,14 @@ void InformixDatabase::Connect(const ConnectionString& connection) {
 }
 
 bool InformixDatabase::IsConnected() {
-  if (!ODBCDatabase::IsConnected() && wasEverLost() && ThisThread::Pause(RECONNECT_PAUSE)) {
+  if (!IsOpen() && wasEverLost() && ThisThread::Pause(RECONNECT_PAUSE)) {
     try {
       Connect(m_ConnectionString);
     } catch (const std::exception& error) {
       QIRVO_TRACE("Unable to reconnect [" << error.what() << "]");
     }
   }
-  return ODBCDatabase::IsConnected();
+  return IsOpen();
 }
 
 std::string InformixDatabase::getErrorInformation(short handleType, void* handle) {
@@ -39,7 +39,7 @@ std::string InformixDatabase::getErrorInformation(short handleType, void* handle
     markLost(diagnostics.text);
     throw DBConnectionLostException(diagnostics.text);
   }
-  if (diagnostics.nativeError == CONNECTION_NOT_OPEN && ODBCDatabase::IsConnected()) markLost(diagnostics.text);
+  if (diagnostics.nativeError == CONNECTION_NOT_OPEN && IsOpen()) markLost(diagnostics.text);
   return diagnostics.text;
 }
 

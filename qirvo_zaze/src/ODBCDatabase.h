@@ -29,7 +29,8 @@ class QIRVO_ZAZE_API ODBCDatabase : public Database {
 
   void Connect(const ConnectionString& connection) override;
   void Disconnect() override;
-  bool IsConnected() override { return m_Connected; }
+  bool IsConnected() override { return IsOpen(); }
+  bool IsOpen() const override { return m_Connected; }
 
   void BeginTransaction(bool flag) override;
   void EndTransaction(TransactionType::TRANSACTION_TYPE type, bool flag) override;

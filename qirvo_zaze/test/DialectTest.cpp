@@ -353,6 +353,7 @@ TEST_F(Recorded, InformixReconnectsOnlyAfterALoss) {
   m_Database->Connect(m_Driver.connectionString());
   m_Driver.fail("execute", {{{"HY000", -11017}}});
   EXPECT_THROW(m_Database->ExecuteNonQuery(SP, "P"), DBErrorException);
+  EXPECT_FALSE(m_Database->IsOpen());
   m_Driver.fail("connect", {.times = 4});
   EXPECT_FALSE(m_Database->IsConnected());
   EXPECT_TRUE(m_Database->IsConnected());
