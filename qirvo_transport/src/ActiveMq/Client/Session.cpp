@@ -67,13 +67,13 @@ void Session::subscribe(Subscription& subscription) {
 void Session::unsubscribe(const Subscription& subscription) {
   if (!isSubscribed(subscription)) return;
   const auto handed = m_Handed.find(subscription.id);
-  if (handed == m_Handed.end()) return m_Connection.post(removal(subscription.id, {}));
+  if (handed == m_Handed.end()) return m_Connection.post(removal(subscription.id, OpenWire::NONE_DELIVERED));
 
   // Removed before the transaction ends, its messages would return to the queue and hide those further back.
   if (m_Mode == TRANSACTED) {
     handed->second.unsubscribed = true;
   } else {
-    m_Connection.post(removal(subscription.id, m_Handed.extract(handed).mapped()));
+    m_Connection.post(removal(subscription.id, m_Handed.extract(handed).mapped().lastUnacknowledged()));
   }
 }
 
@@ -85,8 +85,8 @@ std::optional<Delivery> Session::receive(const Subscription& subscription, milli
   auto delivery = m_Connection.awaitDispatch(subscription.id, std::max(timeout, milliseconds{0}));
   if (delivery) {
     Handed& handed = m_Handed[subscription.id];
-    handed.lastSequence = delivery->brokerSequence;
-    ++handed.unacknowledged;
+    handed.last = delivery->brokerSequence;
+    handed.unacknowledged.push_back(handed.last);
   }
   return delivery;
 }
@@ -99,7 +99,7 @@ void Session::acknowledge(const Subscription& subscription, const Delivery& deli
   } else {
     m_Connection.call(std::move(command));
   }
-  --m_Handed.at(subscription.id).unacknowledged;
+  std::erase(m_Handed.at(subscription.id).unacknowledged, delivery.brokerSequence);
 }
 
 std::optional<Delivery> Session::browse(const Subscription& subscription) {
@@ -144,10 +144,11 @@ void Session::finish(TransactionStep step) {
 void Session::releaseConsumers(bool committed) noexcept {
   try {
     for (const auto& [consumer, handed] : std::exchange(m_Handed, {})) {
-      if (!committed || handed.unacknowledged > 0) {
-        m_Connection.call(removal(consumer, handed));
+      const std::int64_t lastReturned = committed ? handed.lastUnacknowledged() : handed.last;
+      if (lastReturned != OpenWire::NONE_DELIVERED) {
+        m_Connection.call(removal(consumer, lastReturned));
       } else if (handed.unsubscribed) {
-        m_Connection.post(removal(consumer, handed));
+        m_Connection.post(removal(consumer, lastReturned));
       }
     }
   } catch (const std::exception& error) {
@@ -156,9 +157,9 @@ void Session::releaseConsumers(bool committed) noexcept {
   }
 }
 
-OpenWire::Command Session::removal(std::int64_t consumer, const Handed& handed) {
+OpenWire::Command Session::removal(std::int64_t consumer, std::int64_t lastReturned) {
   m_Connection.removeInbox(consumer);
-  return OpenWire::removeConsumer(m_Id, consumer, handed.lastSequence);
+  return OpenWire::removeConsumer(m_Id, consumer, lastReturned);
 }
 
 }  // namespace Qirvo::Client

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
-#include <string>
+#include <optional>
+#include <vector>
 
 #include "ActiveMq/Client/Connection.h"
 
@@ -54,18 +56,22 @@ class Session {
     bool hasGets = false;
   };
 
-  /// What a consumer has handed out; in a transacted session, since the last transaction ended.
+  /// The broker sequence numbers of what a consumer has handed out; in a transacted session, during this transaction.
   struct Handed {
-    std::int64_t lastSequence = OpenWire::NONE_DELIVERED;
-    std::size_t unacknowledged = 0;
+    std::int64_t last = OpenWire::NONE_DELIVERED;
+    std::vector<std::int64_t> unacknowledged;
     bool unsubscribed = false;
+
+    std::int64_t lastUnacknowledged() const {
+      return unacknowledged.empty() ? OpenWire::NONE_DELIVERED : unacknowledged.back();
+    }
   };
 
   /// Begins one if need be; NO_TRANSACTION unless the session is transacted.
   std::int64_t transaction();
   void finish(OpenWire::TransactionStep step);
   void releaseConsumers(bool committed) noexcept;
-  OpenWire::Command removal(std::int64_t consumer, const Handed& handed);
+  OpenWire::Command removal(std::int64_t consumer, std::int64_t lastReturned);
 
   Connection& m_Connection;
   Mode m_Mode;

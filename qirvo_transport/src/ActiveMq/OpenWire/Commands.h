@@ -65,7 +65,7 @@ Command removeProducer(const SessionId& session);
 Command transactionInfo(const SessionId& session, std::int64_t transaction, TransactionStep step);
 
 Command consumerInfo(const SessionId& session, const Subscription& subscription);
-/// The broker raises the delivery count of what the consumer still holds, up to the last message it handed out.
+/// The broker raises the delivery count of what the consumer still holds, up to the message with that sequence number.
 Command removeConsumer(const SessionId& session, std::int64_t consumer, std::int64_t lastDelivered);
 /// A timeout of 0 waits for ever, and one of -1 not at all.
 Command messagePull(const SessionId& session, const Subscription& subscription, std::chrono::milliseconds timeout);
