@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Identity.h"
 #include "Loopback.h"
 #include "Waiting.h"
 
@@ -64,7 +65,7 @@ Command PrivateBroker::command() const {
                 "-Dactivemq.home=" + home, "-Dactivemq.base=" + m_Data.path()}};
   if (!m_Settings.keyStore.empty()) {
     line.arguments.push_back("-Djavax.net.ssl.keyStore=" + m_Settings.keyStore);
-    line.arguments.emplace_back("-Djavax.net.ssl.keyStorePassword=secret");
+    line.arguments.push_back(std::string{"-Djavax.net.ssl.keyStorePassword="} + Identity::PASSWORD);
   }
   line.arguments.insert(line.arguments.end(), {"-jar", home + "/bin/activemq.jar", "start", brokerLocation()});
   return line;

@@ -9,7 +9,7 @@
 namespace Qirvo::Testing {
 
 struct BrokerSettings {
-  /// A PKCS#12 file with the password "secret". With it, the broker also listens for TLS, on securePort().
+  /// A PKCS#12 file made by Identity. With it, the broker also listens for TLS, on securePort().
   std::string keyStore;
   /// Elements for the inside of the broker's XML configuration, such as <plugins> or <destinationPolicy>.
   std::string configuration;

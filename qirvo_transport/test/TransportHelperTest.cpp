@@ -1,5 +1,7 @@
 #include "TransportHelper.h"
 
+#include <memory>
+
 #include "Expectations.h"
 
 namespace Qirvo {
@@ -11,6 +13,44 @@ TEST(TransportHelper, KnowsTransportTypesByTheirExactNames) {
   EXPECT_EQ(TransportHelper::parseTransportType("AQ"), 3);
   EXPECT_THROW_TEXT(TransportHelper::parseTransportType("amq"), std::invalid_argument,
                     "Transport Helper tpe [amq] not found.");
+}
+
+TEST(TransportHelper, OnlyTheBrokerHasAHelper) {
+  for (const int type : {0, 1, 3, 4}) {
+    EXPECT_THROW_TEXT(TransportHelper::CreateHelper(TransportHelper::TRANSPORT_HELPER_TYPE{type}), std::logic_error,
+                      "Message queue provider not set [None]");
+  }
+}
+
+TEST(TransportHelper, WithoutAConnectionNothingSucceeds) {
+  const std::unique_ptr<TransportHelper> helper{TransportHelper::CreateHelper(TransportHelper::AMQ)};
+  ManagedBuffer buffer{nullptr, ManagedBuffer::ADOPT, 1};
+  bool flag = false;
+  const std::function<void()> operations[] = {[&] { helper->openQueue(""); },
+                                              [&] { helper->getOne(&buffer); },
+                                              [&] { helper->getGroupMessage(&buffer, "g", flag); },
+                                              [&] { helper->putOne(buffer.buffer(), 0, false); },
+                                              [&] { helper->putGroupMessage(&buffer, "g", 1, true); },
+                                              [&] { helper->peek("q", true); },
+                                              [&] { helper->getQueueDepth(); },
+                                              [&] { helper->clearMessages(); }};
+  for (const auto& operation : operations) {
+    EXPECT_THROW_TEXT(operation(), std::logic_error, testing::StartsWith("NULL Session at "));
+  }
+  EXPECT_FALSE(helper->commit());
+  EXPECT_FALSE(helper->rollback());
+  EXPECT_FALSE(helper->isLastInGroup());
+  EXPECT_THROW_TEXT(helper->connect("", "", false), std::logic_error, "No broker URI to connect to");
+}
+
+TEST(TransportHelper, RefusesMissingBuffersAndSaaMessages) {
+  const std::unique_ptr<TransportHelper> helper{TransportHelper::CreateHelper(TransportHelper::AMQ)};
+  EXPECT_THROW_TEXT(helper->getOne(static_cast<ManagedBuffer*>(nullptr)), std::logic_error,
+                    "Can't write to NULL managedbuffer");
+  EXPECT_THROW_TEXT(helper->putOne(nullptr, 1, true), std::logic_error, "NULL buffer");
+  EXPECT_THROW_TEXT(helper->putGroupMessage(nullptr, "g", 1, true), std::logic_error, "Empty payload");
+  EXPECT_THROW_TEXT(helper->putSAAmessage(TransportReplyOptions{}, "q", nullptr, "g", 1, true), std::runtime_error,
+                    "SAA not supported for this helper type.");
 }
 
 TEST(TransportReplyOptions, ReadsNamesUpToTheFirstEmptyField) {

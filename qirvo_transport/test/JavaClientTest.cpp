@@ -1,0 +1,175 @@
+#include "BrokerFixture.h"
+#include "JmsPeer.h"
+#include "StringUtil.h"
+
+namespace Qirvo::Testing {
+namespace {
+
+using namespace std::string_literals;
+using testing::Contains;
+using testing::UnorderedElementsAre;
+using Texts = std::vector<std::string>;
+
+struct Body {
+  std::string kind;
+  std::string bytes;
+};
+
+Texts split(const std::string& text, const char* separator) {
+  Texts fields;
+  StringUtil tokens{text};
+  for (tokens.Split(separator); tokens.MoreTokens();) fields.push_back(tokens.NextToken());
+  std::erase(fields, "");
+  return fields;
+}
+
+std::vector<Body> smallBodies() {
+  const std::string odd = "Plăți € \xF0\x9F\x92\xB6 \xED\x95\x9C \0 \x1F"s;
+  std::string everyByte;
+  for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+  return {{"text", odd}, {"bytes", everyByte + "\xC0\x80"}, {"text", ""}, {"bytes", ""}};
+}
+
+std::vector<Body> allBodies() {
+  std::string large = "€";
+  large.resize(ManagedBuffer::DEFAULT_MAX_SIZE - 1, 'x');
+  large += '\0';
+  std::vector<Body> bodies = smallBodies();
+  bodies.insert(bodies.end(), {{"text", large}, {"bytes", large}});
+  return bodies;
+}
+
+class JavaClient : public BrokerFixture {
+ protected:
+  struct Received {
+    std::string body;
+    Texts fields;
+  };
+
+  JavaClient() { helper.setTimeout(60'000); }
+
+  std::string line(const Body& body, const std::string& fields = {}) {
+    return body.kind + '\t' + m_Files.write(std::to_string(++m_FileCount), body.bytes) + '\t' + fields + '\n';
+  }
+
+  Texts javaSends(const std::string& lines, const std::string& options = {}) {
+    return split(outputOf(jmsPeer("send", broker.uri() + options, QUEUE, lines)), "\n");
+  }
+
+  std::vector<Received> javaReceives(std::size_t count, const std::string& queue = QUEUE) {
+    std::string files;
+    for (std::size_t i = 0; i < count; ++i) files += m_Files / std::to_string(i) + '\n';
+    std::vector<Received> messages;
+    for (const std::string& fields : split(outputOf(jmsPeer("receive", broker.uri(), queue, files)), "\n")) {
+      messages.push_back({readFile(m_Files / std::to_string(messages.size())), split(fields, "\t")});
+    }
+    return messages;
+  }
+
+  void expectBodiesFromJava(const std::vector<Body>& bodies, const std::string& options) {
+    std::string lines;
+    for (const Body& body : bodies) lines += line(body);
+    javaSends(lines, options);
+    for (const Body& body : bodies) {
+      SCOPED_TRACE(body.kind + " of " + std::to_string(body.bytes.size()));
+      EXPECT_TRUE(helper.get(false) == body.bytes);
+      EXPECT_EQ(helper.getLastMessageFormat(), body.kind == "text" ? "TMT_STRING" : "");
+    }
+  }
+
+ private:
+  TemporaryFolder m_Files;
+  int m_FileCount = 0;
+};
+
+TEST_F(JavaClient, ReadsOurBodies) {
+  const std::vector<Body> bodies = allBodies();
+  for (const Body& body : bodies) {
+    helper.setMessageFormat(body.kind == "text" ? TransportHelper::TMT_RF_HEADER_2 : TransportHelper::TMT_NONE);
+    helper.put(body.bytes, false);
+  }
+  const std::vector<Received> received = javaReceives(bodies.size());
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    EXPECT_EQ(received.at(i).fields.at(0), bodies[i].kind) << i;
+    EXPECT_TRUE(received.at(i).body == bodies[i].bytes) << i;
+  }
+}
+
+TEST_F(JavaClient, SendsBodiesThatWeRead) { expectBodiesFromJava(allBodies(), ""); }
+
+TEST_F(JavaClient, SendsCompressedBodiesThatWeRead) { expectBodiesFromJava(smallBodies(), "?jms.useCompression=true"); }
+
+TEST_F(JavaClient, ReadsOurHeadersAndTypedProperties) {
+  const std::string longName(9000, 'a');
+  unsigned char body[] = "x";
+  TransportReplyOptions options;
+  helper.setMessageId(Base64::encode("mine"));
+  helper.setCorrelationId(Base64::encode("ț\xF0\x9F\x92\xB6"));
+  helper.setApplicationName(longName);
+  helper.putOneRequest(body, 1, "answers", "tcp://elsewhere:1", options);
+  const std::string request = Base64::decode(helper.getLastMessageId());
+  helper.putOneReply(ManagedBuffer{body, ManagedBuffer::REFERENCE, 1}, -5);
+  const std::string reply = Base64::decode(helper.getLastMessageId());
+  helper.putItem("ț\xF0\x9F\x92\xB6", 2, true);
+  const std::string item = Base64::decode(helper.getLastMessageId());
+  ASSERT_TRUE(helper.commit());
+
+  const std::vector<Received> received = javaReceives(3);
+  EXPECT_THAT(received.at(0).fields,
+              UnorderedElementsAre("text", request, "correlation=ț\xF0\x9F\x92\xB6", "type=MQMT_REQUEST",
+                                   "replyTo=queue://answers", "String:MessageID=mine", "String:AppName=" + longName,
+                                   "String:ReplyBrokerURI=tcp://elsewhere:1"));
+  EXPECT_THAT(received.at(1).fields, UnorderedElementsAre("text", reply, "type=MQMT_REPLY", "Long:feedback=-5"));
+  EXPECT_THAT(received.at(2).fields,
+              UnorderedElementsAre("text", item, "type=MQMT_DATAGRAM", "String:QirvoGroupId=ț\xF0\x9F\x92\xB6",
+                                   "Integer:QirvoGroupSeq=2", "Boolean:QirvoLastInGroup=true"));
+}
+
+TEST_F(JavaClient, SendsHeadersAndTypedPropertiesThatWeRead) {
+  const Texts ids = javaSends(
+      line({"text", "second"}, "String:QirvoGroupId=ț\tInteger:QirvoGroupSeq=2\tBoolean:QirvoLastInGroup=true") +
+      line({"bytes", "first"}, "String:QirvoGroupId=ț\tInteger:QirvoGroupSeq=1") +
+      line({"text", "request"},
+           "type=MQMT_REQUEST\tcorrelation=\xF0\x9F\x92\xB6\treplyTo=queue://answers\tString:ReplyBrokerURI=there\t"
+           "String:AppName=\xF0\x9F\x92\xB6\tDouble:rate=1.5\tLong:feedback=-8589934592") +
+      line({"text", "foreign"}, "type=other\treplyTo=topic://news\tString:feedback=12\tString:QirvoGroupId=alone"));
+
+  helper.setMessageId(Base64::encode(ids.at(2)));
+  EXPECT_EQ(helper.get(), "request");
+  EXPECT_EQ(helper.getLastMessageId(), Base64::encode(ids.at(2)));
+  EXPECT_EQ(helper.getLastMessageType(), TransportHelper::MQMT_REQUEST);
+  EXPECT_EQ(helper.getLastCorrelId(), Base64::encode("\xF0\x9F\x92\xB6"));
+  EXPECT_EQ(helper.getLastReplyQueue(), "answers");
+  EXPECT_EQ(helper.getLastReplyBrokerURI(), "there");
+  EXPECT_EQ(helper.getApplicationName(), "\xF0\x9F\x92\xB6");
+  EXPECT_EQ(helper.getLastFeedback(), -8589934592);
+
+  EXPECT_EQ(helper.getItem("ț"), "first");
+  EXPECT_FALSE(helper.isLastInGroup());
+  EXPECT_EQ(helper.getItem("ț"), "second");
+  EXPECT_TRUE(helper.isLastInGroup());
+
+  EXPECT_EQ(helper.get(), "foreign");
+  EXPECT_EQ(helper.getLastMessageType(), TransportHelper::MQMT_DATAGRAM);
+  EXPECT_EQ(helper.getLastReplyQueue(), "");
+  EXPECT_EQ(helper.getLastFeedback(), 12);
+  EXPECT_EQ(helper.getLastGroupId(), "") << "a group needs its sequence number too";
+}
+
+TEST_F(JavaClient, FindsItsMessagesWholeInTheDeadLetterQueue) {
+  const std::string fields = "correlation=c\treplyTo=topic://news\tShort:n=3\tDouble:rate=1.5";
+  javaSends(line({"map", "table"}, fields) + line({"text", "words"}, fields), "?jms.useCompression=true");
+  helper.setAutoAbandon(1);
+  EXPECT_EQ(helper.get(), "dead:");
+  EXPECT_EQ(helper.get(), "dead:words");
+  ASSERT_TRUE(helper.commit());
+
+  const std::vector<Received> received = javaReceives(2, DEAD_LETTERS);
+  EXPECT_EQ(received.at(0).body, "table");
+  EXPECT_THAT(received.at(0).fields, Contains("map"));
+  EXPECT_EQ(received.at(1).body, "words");
+  for (const Received& message : received) EXPECT_THAT(message.fields, testing::IsSupersetOf(split(fields, "\t")));
+}
+
+}  // namespace
+}  // namespace Qirvo::Testing
