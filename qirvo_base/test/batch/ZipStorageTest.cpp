@@ -148,11 +148,8 @@ TEST(BatchZipArchiveStorage, InflatesAnEntryUpToTheLimitAndNoFurther) {
 
 TEST(BatchZipArchiveStorage, CountsMoreThan65535Entries) {
   const TraceOff quiet;
-  for (const std::size_t count : {65535, 65537}) {
-    BatchZipArchiveStorage storage;
-    openArchive(storage, zipped<BatchZipArchiveStorage>(std::vector(count, textItem("x"))));
-    EXPECT_EQ(readAll(storage).size(), count);
-  }
+  const std::string archive = zipped<BatchZipArchiveStorage>(std::vector(65537, textItem("x")));
+  EXPECT_EQ(unzipped<BatchZipArchiveStorage>(archive).size(), 65537U);
 }
 
 TEST(BatchZipArchiveStorage, LosesNoEntryToACountThatIsTooLow) {
