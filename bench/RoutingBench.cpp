@@ -51,8 +51,7 @@ void compareFields() {
   xalanc::XalanSourceTreeDOMSupport support;
   xalanc::XPathEvaluator xalan;
   const auto bare = [&] {
-    xalanc::XercesDocumentWrapper wrapper{xalanc::XalanMemMgrs::getDefaultXercesMemMgr(), document.get(), true, true,
-                                          true};
+    xalanc::XercesDocumentWrapper wrapper{xalanc::XalanMemMgrs::getDefaultXercesMemMgr(), document.get()};
     for (const XalanDOMString& xpath : xpaths) {
       benchmark::DoNotOptimize(xalan.selectSingleNode(support, &wrapper, xpath.c_str(), prefixes)->getNodeValue());
     }

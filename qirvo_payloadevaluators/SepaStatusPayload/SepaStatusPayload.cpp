@@ -2,10 +2,8 @@
 
 #include <stdexcept>
 
-#include "Common/Elements.h"
 #include "Common/PayloadPlugin.h"
-#include "XmlUtil.h"
-#include "Xslt/XPathHelper.h"
+#include "Dom.h"
 #include "wsrm/SequenceAcknowledgement.h"
 #include "wsrm/SequenceFault.h"
 
@@ -19,31 +17,32 @@ constexpr char REJECTED[] = "RJCT";
 constexpr char PARTLY_ACCEPTED[] = "PART";
 constexpr char ACCEPTED[] = "ACCP";
 
-std::string lastGroupStatus(const XPathDocument& view, const std::string& namespaceUri) {
-  const auto nodes = XPathHelper::EvaluateNodes("//x:GrpSts/text()", view.get(), namespaceUri);
-  std::string status;
-  for (xalanc::NodeRefList::size_type i = 0; i < nodes.getLength(); ++i) {
-    if (std::string text = XPathHelper::SerializeToString(nodes.item(i)); !text.empty()) status = std::move(text);
-  }
-  return status;
+std::optional<std::string> valueIn(const DOMElement& parent, std::string_view name) {
+  const DOMElement* element = Elements::first(parent, name);
+  return element ? Dom::firstText(*element) : std::nullopt;
 }
 
 std::string requiredValue(const DOMElement& transaction, std::string_view name) {
-  const DOMElement* element = Elements::first(transaction, name);
-  auto text = element ? Dom::firstText(*element) : std::nullopt;
+  auto text = valueIn(transaction, name);
   if (!text) Elements::reportMissing(name, "in [FIToFIPmtStsRpt/TxInfAndSts] ");
   return std::move(*text);
 }
 
 // A transaction has other Cd elements too, for its service level and its purpose among others.
-std::string reasonOf(const DOMElement& transaction) {
+std::optional<std::string> reasonOf(const DOMElement& transaction) {
   for (const DOMElement* information : Elements::children(transaction, "StsRsnInf")) {
     for (const DOMElement* reason : Elements::children(*information, "Rsn")) {
-      const DOMElement* code = Elements::first(*reason, "Cd");
-      if (auto text = code ? Dom::firstText(*code) : std::nullopt) return std::move(*text);
+      if (auto code = valueIn(*reason, "Cd")) return code;
     }
   }
-  Elements::reportMissing("Cd", "in [FIToFIPmtStsRpt/TxInfAndSts/StsRsnInf/Rsn] ");
+  return std::nullopt;
+}
+
+std::string firstReason(const Elements::List& transactions) {
+  for (const DOMElement* transaction : transactions) {
+    if (auto reason = reasonOf(*transaction)) return std::move(*reason);
+  }
+  return {};
 }
 
 void addTransaction(const DOMElement& transaction, const std::string& status, wsrm::SequenceResponse& response) {
@@ -52,10 +51,12 @@ void addTransaction(const DOMElement& transaction, const std::string& status, ws
                            " transactions, contains " + own + " transactions");
   }
   const std::string id = requiredValue(transaction, "OrgnlTxId");
-  if (status == REJECTED) {
-    response.AddChild(id, wsrm::Nack{reasonOf(transaction)});
-  } else {
+  if (status == SETTLED) {
     response.AddChild(id, wsrm::Ack{});
+  } else if (const auto reason = reasonOf(transaction)) {
+    response.AddChild(id, wsrm::Nack{*reason});
+  } else {
+    Elements::reportMissing("Cd", "in [FIToFIPmtStsRpt/TxInfAndSts/StsRsnInf/Rsn] ");
   }
 }
 
@@ -65,9 +66,12 @@ using SepaStsPlugin = PayloadPlugin<SepaStatusPayload>;
 
 Plugin* getPluginInfo() { return new SepaStsPlugin{"SepaSts"}; }
 
-SepaStatusPayload::SepaStatusPayload(const xercesc::DOMDocument* document) : PayloadEvaluator(document, SEPASTATUS) {
+SepaStatusPayload::SepaStatusPayload(const xercesc::DOMDocument* document)
+    : PayloadEvaluator(document, SEPASTATUS), m_Transactions(Elements::all(documentElement(), "TxInfAndSts")) {
   if (const DOMElement* report = documentElement().getLastElementChild()) m_MessageType = Dom::localName(*report);
-  m_GroupStatus = lastGroupStatus(documentView(), XmlUtil::getNamespace(document));
+  for (const DOMElement* status : Elements::all(documentElement(), "GrpSts")) {
+    m_GroupStatus = Dom::firstText(*status).value_or(m_GroupStatus);
+  }
 }
 
 bool SepaStatusPayload::isAck() { return hasStatus(m_AckState, SETTLED); }
@@ -97,14 +101,13 @@ PayloadEvaluator::ResponsePtr SepaStatusPayload::buildSequenceResponse() {
     return std::make_unique<wsrm::SequenceAcknowledgement>(batchId);
   }
 
-  const Elements::List transactions = Elements::all(documentElement(), "TxInfAndSts");
-  if (transactions.empty()) Elements::reportMissing("TxInfAndSts", "in [FIToFIPmtStsRpt] document");
-  const std::string status = requiredValue(*transactions.front(), "TxSts");
+  if (m_Transactions.empty()) Elements::reportMissing("TxInfAndSts", "in [FIToFIPmtStsRpt] document");
+  const std::string status = requiredValue(*m_Transactions.front(), "TxSts");
   ResponsePtr response;
   if (status == REJECTED) response = std::make_unique<wsrm::SequenceFault>(batchId);
   if (status == SETTLED) response = std::make_unique<wsrm::SequenceAcknowledgement>(batchId);
   if (response) {
-    for (const DOMElement* transaction : transactions) addTransaction(*transaction, status, *response);
+    for (const DOMElement* transaction : m_Transactions) addTransaction(*transaction, status, *response);
   }
   takeStatusOfTransactions(status);
   return response;
@@ -112,7 +115,7 @@ PayloadEvaluator::ResponsePtr SepaStatusPayload::buildSequenceResponse() {
 
 std::string SepaStatusPayload::getOverrideFeedback() {
   if (isNack()) {
-    if (!m_FirstReason) m_FirstReason = selectText("//x:TxInfAndSts/x:StsRsnInf/x:Rsn/x:Cd/text()", m_Namespace);
+    if (!m_FirstReason) m_FirstReason = firstReason(m_Transactions);
     return *m_FirstReason;
   }
   if (isAck()) return FEEDBACKQVO_ACK;

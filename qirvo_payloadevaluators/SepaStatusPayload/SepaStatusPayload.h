@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "Common/Elements.h"
 #include "Common/PayloadEvaluator.h"
 
 /// A payment status report (pacs.002) about an earlier batch. With the group status "PART" its transactions, which must
@@ -41,6 +42,7 @@ class SepaStatusPayload : public PayloadEvaluator {
   void addFeedbackOfSettlement(const std::string& transactionId);
   void answerForBatch(const RoutingAggregationCode& request);
 
+  Elements::List m_Transactions;
   std::string m_MessageType;
   std::string m_GroupStatus;
   std::optional<bool> m_AckState;
