@@ -3,6 +3,7 @@
 #include "AppException.h"
 #include "Base64.h"
 #include "Trace.h"
+#include "TraceAndThrow.h"
 #include "TypeName.h"
 #include "Utf8.h"
 #include "XmlUtil.h"
@@ -56,10 +57,7 @@ AbstractFilter::FilterResult Base64Filter::ProcessMessage(DOMDocument* document,
                                                           bool asClient) {
   const std::string xpath = getProperties()[XPATH];
   QIRVO_DEBUG("XPath is " << xpath);
-  if (!document) {
-    QIRVO_TRACE("Input document is empty");
-    throw std::runtime_error("Input document is empty");
-  }
+  if (!document) QIRVO_TRACE_AND_THROW("Input document is empty");
   try {
     convertNode(*document, xpath, asClient);
     return Completed;

@@ -14,6 +14,7 @@
 #include "Swift/SwiftFormatFilter.h"
 #include "Template/TemplateTransformFilter.h"
 #include "Trace.h"
+#include "TraceAndThrow.h"
 #include "TypeName.h"
 #include "Xslt/XSLTFilter.h"
 #include "ZipFilter.h"
@@ -44,11 +45,7 @@ std::shared_ptr<AbstractFilter> createFilter(FilterType::FilterTypeEnum type) {
     case FilterType::P7M: return std::make_shared<P7MFilter>();
     case FilterType::ZIP: return std::make_shared<ZipFilter>();
     case FilterType::SWIFTFORMAT: return std::make_shared<SwiftFormatFilter>();
-    case FilterType::XSD: {
-      const std::string message = "Unable to create filter [" + FilterType::ToString(type) + "]\n";
-      QIRVO_TRACE(message);
-      throw std::runtime_error(message);
-    }
+    case FilterType::XSD: QIRVO_TRACE_AND_THROW("Unable to create filter [" + FilterType::ToString(type) + "]\n");
     default: throw std::invalid_argument("type");
   }
 }

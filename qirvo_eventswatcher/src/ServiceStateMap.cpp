@@ -2,25 +2,20 @@
 
 #include <algorithm>
 #include <ctime>
-#include <stdexcept>
 #include <utility>
 
 #include "Collaboration.h"
 #include "Narrow.h"
 #include "StringUtil.h"
 #include "Trace.h"
+#include "TraceAndThrow.h"
 
 namespace Qirvo {
 namespace {
 
-[[noreturn]] void fail(const std::string& reason) {
-  QIRVO_TRACE(reason);
-  throw std::runtime_error(reason);
-}
-
 DataColumnBase& requiredCell(const DataSet& rows, std::size_t row, const std::string& column) {
   DataColumnBase* cell = rows.getCellValue(row, column);
-  if (!cell) fail("Column [" + column + "] is missing from the result of GetServiceState");
+  if (!cell) QIRVO_TRACE_AND_THROW("Column [" + column + "] is missing from the result of GetServiceState");
   return *cell;
 }
 
@@ -82,7 +77,7 @@ void ServiceStateMap::UpdateServiceState(const std::string& name, const std::str
     write(service);
   } catch (const std::exception& error) {
     if (isOutage(error)) throw;
-    fail("Unable to update service state for service [" + service.name + "] [" + error.what() + "]");
+    QIRVO_TRACE_AND_THROW("Unable to update service state for service [" + service.name + "] [" + error.what() + "]");
   }
 }
 
@@ -115,13 +110,15 @@ void ServiceStateMap::writePending() {
 
 ServiceState& ServiceStateMap::bySession(const std::string& sessionId) {
   const auto entry = m_StateMap.find(sessionId);
-  if (entry == m_StateMap.end()) fail("SessionId [" + sessionId + "] doesn't match a registered service");
+  if (entry == m_StateMap.end())
+    QIRVO_TRACE_AND_THROW("SessionId [" + sessionId + "] doesn't match a registered service");
   return entry->second;
 }
 
 ServiceState& ServiceStateMap::moveToSession(const std::string& name, const std::string& sessionId) {
   const auto entry = std::ranges::find(m_StateMap, name, [](const auto& pair) { return pair.second.name; });
-  if (entry == m_StateMap.end()) fail("Service with name [" + name + "] was not found in the database");
+  if (entry == m_StateMap.end())
+    QIRVO_TRACE_AND_THROW("Service with name [" + name + "] was not found in the database");
   if (entry->first == sessionId) {
     QIRVO_DEBUG("Service [" << name << "] has the same sessionId [" << sessionId << "]");
     return entry->second;

@@ -10,6 +10,7 @@
 #include "ManagedBuffer.h"
 #include "StringUtil.h"
 #include "Trace.h"
+#include "TraceAndThrow.h"
 #include "TypeName.h"
 #include "XmlUtil.h"
 
@@ -74,10 +75,7 @@ bool DbWatcher::isCountMode() const {
 
 void DbWatcher::internalScan() {
   QIRVO_DEBUG("Scanning...");
-  if (m_SelectSPName.empty()) {
-    QIRVO_TRACE(NO_PROCEDURE);
-    throw std::runtime_error(NO_PROCEDURE);
-  }
+  if (m_SelectSPName.empty()) QIRVO_TRACE_AND_THROW(NO_PROCEDURE);
   const std::unique_ptr<Database> database = createDatabase();
   connect(*database);
   if (NotificationPool* pool = m_NotificationPool; pool && !m_FullObjectNotification) pool->setMaxReserve(1);

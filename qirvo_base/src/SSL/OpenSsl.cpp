@@ -6,10 +6,10 @@
 #include <atomic>
 #include <mutex>
 #include <new>
-#include <stdexcept>
 
 #include "Narrow.h"
 #include "Trace.h"
+#include "TraceAndThrow.h"
 
 namespace Qirvo::OpenSsl {
 namespace {
@@ -58,13 +58,8 @@ std::string lastError() {
   return text;
 }
 
-void fail(const std::string& message) {
-  QIRVO_TRACE(message);
-  throw std::runtime_error(message);
-}
-
 void check(bool succeeded, std::string_view before, std::string_view after) {
-  if (!succeeded) fail(std::string{before}.append(lastError()).append(after));
+  if (!succeeded) QIRVO_TRACE_AND_THROW(std::string{before}.append(lastError()).append(after));
 }
 
 }  // namespace Qirvo::OpenSsl

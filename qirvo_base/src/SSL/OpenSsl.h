@@ -30,9 +30,7 @@ inline int noPassword(char* /*password*/, int /*size*/, int /*isWriting*/, void*
 
 /// The text of the calling thread's most recent error. Its errors are forgotten afterwards.
 std::string lastError();
-/// Traces the message and throws it as std::runtime_error.
-[[noreturn]] void fail(const std::string& message);
-/// Unless the call succeeded, fails with the library's last error between the two texts.
+/// Unless the call succeeded, traces and throws std::runtime_error: the library's last error between the two texts.
 void check(bool succeeded, std::string_view before, std::string_view after = "]");
 
 }  // namespace Qirvo::OpenSsl

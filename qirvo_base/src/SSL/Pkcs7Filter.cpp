@@ -8,6 +8,7 @@
 #include "SSL/Pkcs7Signer.h"
 #include "SSL/Pkcs7Verifier.h"
 #include "Trace.h"
+#include "TraceAndThrow.h"
 #include "TypeName.h"
 #include "XmlUtil.h"
 
@@ -24,7 +25,7 @@ OpenSsl::Pkcs7Ptr readStructure(std::string_view text, const Pkcs7Dialect& diale
 
 std::string contentOf(const std::string& file, const std::string& failure) {
   auto bytes = OpenSsl::readFile(file);
-  if (!bytes) OpenSsl::fail(failure + OpenSsl::lastError() + "]");
+  if (!bytes) QIRVO_TRACE_AND_THROW(failure + OpenSsl::lastError() + "]");
   return std::move(*bytes);
 }
 

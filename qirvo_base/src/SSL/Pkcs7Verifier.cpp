@@ -5,11 +5,12 @@
 
 #include <utility>
 
+#include "TraceAndThrow.h"
+
 namespace Qirvo {
 namespace {
 
 using OpenSsl::check;
-using OpenSsl::fail;
 
 constexpr char BAD_TRUST[] = "Error while reading the trusted certificates : [";
 constexpr char BAD_SIGNATURE[] = "Error\twhile verify data with code : [";
@@ -34,8 +35,8 @@ Pkcs7Verifier::Pkcs7Verifier(std::string trusted) : m_Trusted(std::move(trusted)
 
 void Pkcs7Verifier::unpack(PKCS7& structure, ManagedBuffer& content) const {
   const bool isSigned = PKCS7_type_is_signed(&structure);
-  if (!isSigned && !(PKCS7_type_is_data(&structure) && structure.d.data)) fail(NO_SIGNATURE);
-  if (PKCS7_is_detached(&structure)) fail("PKCS7 is detached and we don't suport this for the moment");
+  if (!isSigned && !(PKCS7_type_is_data(&structure) && structure.d.data)) QIRVO_TRACE_AND_THROW(NO_SIGNATURE);
+  if (PKCS7_is_detached(&structure)) QIRVO_TRACE_AND_THROW("PKCS7 is detached and we don't suport this for the moment");
 
   const OpenSsl::BioPtr digests{PKCS7_dataInit(&structure, nullptr)};
   check(digests != nullptr, BAD_SIGNATURE);
@@ -43,7 +44,7 @@ void Pkcs7Verifier::unpack(PKCS7& structure, ManagedBuffer& content) const {
 
   const STACK_OF(PKCS7_SIGNER_INFO)* signers = PKCS7_get_signer_info(&structure);
   const int count = sk_PKCS7_SIGNER_INFO_num(signers);
-  if (count < 1) fail(NO_SIGNATURE);
+  if (count < 1) QIRVO_TRACE_AND_THROW(NO_SIGNATURE);
   for (int i = 0; i < count; ++i) verify(structure, *sk_PKCS7_SIGNER_INFO_value(signers, i), *digests);
 }
 
@@ -55,7 +56,7 @@ void Pkcs7Verifier::verify(PKCS7& structure, PKCS7_SIGNER_INFO& signer, BIO& dig
   std::string reason = OpenSsl::lastError();
   const int chainError = X509_STORE_CTX_get_error(chain.get());
   if (chainError != X509_V_OK) reason = X509_verify_cert_error_string(chainError);
-  fail(BAD_SIGNATURE + reason + "]");
+  QIRVO_TRACE_AND_THROW(BAD_SIGNATURE + reason + "]");
 }
 
 }  // namespace Qirvo

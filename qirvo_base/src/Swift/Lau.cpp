@@ -9,6 +9,7 @@
 #include "SSL/HMAC.h"
 #include "StringUtil.h"
 #include "Trace.h"
+#include "TraceAndThrow.h"
 
 namespace Qirvo::Lau {
 namespace {
@@ -62,8 +63,7 @@ std::string_view checkFin(std::string_view message, std::string_view key) {
 
   const std::string_view text = message.substr(0, message.find(TRAILER_TAG));
   if (key.empty() || !isSame(finMac(text, key), message.substr(tag + MAC_TAG.size(), FIN_MAC_SIZE))) {
-    QIRVO_TRACE(NOT_AUTHENTICATED);
-    throw std::runtime_error(NOT_AUTHENTICATED);
+    QIRVO_TRACE_AND_THROW(NOT_AUTHENTICATED);
   }
   return text;
 }

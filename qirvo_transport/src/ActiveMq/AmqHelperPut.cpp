@@ -6,6 +6,7 @@
 #include "ScopeExit.h"
 #include "ThisThread.h"
 #include "Trace.h"
+#include "TraceAndThrow.h"
 
 namespace Qirvo {
 namespace {
@@ -97,9 +98,7 @@ void AmqHelper::putToDeadLetterQueue(cms::Message& message, bool transacted) {
   QIRVO_DEBUG("Putting one message to deadletter queue");
   if (m_BackoutQueue == m_QueueName) return;
   if (!send(m_BackoutQueue, message, transacted)) {
-    constexpr auto failure = "Unable to put the message to backout/dead letter queue.";
-    QIRVO_TRACE(failure);
-    throw std::runtime_error(failure);
+    QIRVO_TRACE_AND_THROW("Unable to put the message to backout/dead letter queue.");
   }
   QIRVO_DEBUG("One message put to deadletter queue [" << m_BackoutQueue << "]");
 }

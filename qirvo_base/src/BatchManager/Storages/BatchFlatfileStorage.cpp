@@ -11,6 +11,7 @@
 #include "StringUtil.h"
 #include "Template/TemplateParserFactory.h"
 #include "Trace.h"
+#include "TraceAndThrow.h"
 #include "XmlUtil.h"
 
 namespace Qirvo {
@@ -22,11 +23,6 @@ constexpr int WRITING_MODES = BatchStorageBase::MODE_WRITE | BatchStorageBase::M
 constexpr std::size_t MIN_LOOKAHEAD = 4096;
 constexpr std::size_t TRACED_BYTES = 100;
 
-[[noreturn]] void fail(const std::string& text) {
-  QIRVO_TRACE(text);
-  throw std::runtime_error(text);
-}
-
 std::string payloadOf(const DOMNode& matched) {
   const DOMNode* record = matched.getFirstChild();
   if (!record) {
@@ -35,7 +31,8 @@ std::string payloadOf(const DOMNode& matched) {
   }
   const NameValueCollection attributes = Dom::attributes(*record);
   QIRVO_DEBUG("Number of attributes for selection : " << attributes.getCount());
-  if (attributes.getCount() == 0) fail("Template element [" + Dom::name(*record) + "] has no attribute to select");
+  if (attributes.getCount() == 0)
+    QIRVO_TRACE_AND_THROW("Template element [" + Dom::name(*record) + "] has no attribute to select");
   for (const auto& attribute : attributes.getData()) {
     QIRVO_DEBUG("Attribute [" << attribute.first << "] = [" << StringUtil::Abbreviated(attribute.second, TRACED_BYTES)
                               << "]");
@@ -80,7 +77,7 @@ BatchItem BatchFlatfileStorage::dequeue() {
   QIRVO_DEBUG("Dequeue");
   OpenBatch& batch = openBatch();
   if (batch.nextSequence == 0) prepareFirst(batch);
-  if (!batch.prepared) fail("Attempt to read past the end of the batch file");
+  if (!batch.prepared) QIRVO_TRACE_AND_THROW("Attempt to read past the end of the batch file");
 
   std::optional<BatchItem> next = readItem(batch);
   BatchItem item = std::move(*batch.prepared);
@@ -93,7 +90,7 @@ BatchItem BatchFlatfileStorage::dequeue() {
 }
 
 BatchFlatfileStorage::OpenBatch& BatchFlatfileStorage::openBatch() const {
-  if (!m_Batch) fail("Batch file [" + m_Path + "] was not opened");
+  if (!m_Batch) QIRVO_TRACE_AND_THROW("Batch file [" + m_Path + "] was not opened");
   return *m_Batch;
 }
 
@@ -160,7 +157,7 @@ void BatchFlatfileStorage::refuseData(const OpenBatch& batch) const {
     QIRVO_DEBUG("Current sequence is [" << batch.nextSequence << "] at index [" << batch.file.position()
                                         << "]. Buffer size [" << m_BufferSize << "]");
   }
-  fail("Batch file [" + m_Path + "] contains no usable data");
+  QIRVO_TRACE_AND_THROW("Batch file [" + m_Path + "] contains no usable data");
 }
 
 }  // namespace Qirvo

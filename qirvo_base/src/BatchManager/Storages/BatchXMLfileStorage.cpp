@@ -5,6 +5,7 @@
 #include "Handle.h"
 #include "StringUtil.h"
 #include "Trace.h"
+#include "TraceAndThrow.h"
 #include "TypeName.h"
 #include "Utf8.h"
 #include "XmlUtil.h"
@@ -215,8 +216,7 @@ void BatchXMLfileStorage::addByPath(const BatchItem& item) {
       appendByPath(item.getPayload());
     }
   } catch (const xercesc::XMLException& error) {
-    QIRVO_TRACE(Dom::message(error));
-    throw std::runtime_error(Dom::message(error));
+    QIRVO_TRACE_AND_THROW(Dom::message(error));
   } catch (const xercesc::DOMException& error) {
     throw std::runtime_error(Dom::message(error));
   } catch (const std::exception& error) {

@@ -1,12 +1,11 @@
 #include "BatchManager/Storages/FlatFile.h"
 
 #include <cerrno>
-#include <stdexcept>
 #include <system_error>
 #include <utility>
 
 #include "BatchManager/Storages/BatchStorageBase.h"
-#include "Trace.h"
+#include "TraceAndThrow.h"
 
 namespace Qirvo {
 namespace {
@@ -69,10 +68,8 @@ void FlatFile::append(std::string_view bytes) {
 
 void FlatFile::fail(const char* action) const {
   const std::error_code error{errno, std::generic_category()};
-  const std::string text = std::string{"Can't "} + action + " file [" + m_Path +
-                           "]. Error code : " + std::to_string(error.value()) + " [" + error.message() + "]";
-  QIRVO_TRACE(text);
-  throw std::runtime_error(text);
+  QIRVO_TRACE_AND_THROW(std::string{"Can't "} + action + " file [" + m_Path +
+                        "]. Error code : " + std::to_string(error.value()) + " [" + error.message() + "]");
 }
 
 }  // namespace Qirvo
