@@ -39,6 +39,12 @@ TEST_F(Exchange, WorkWithoutSyncpointIsNotRolledBack) {
   EXPECT_THAT(drain(broker), ElementsAre("two"));
 }
 
+TEST_F(Exchange, TextThatIsNotUtf8ArrivesUnchanged) {
+  const std::vector<std::string> bodies{"Latin-1 caf\xE9", "\xC0\x80 and \xFF", "half a pair \xED\xA0\xBD"};
+  putCommitted(bodies);
+  EXPECT_EQ(drain(broker), bodies);
+}
+
 TEST_F(Exchange, PassedIdsSelectOneGet) {
   const std::string hostile = Base64::encode("x' OR JMSType <> '\xF0\x9F\x92\xB6");
   helper.put("first");

@@ -1,6 +1,8 @@
 #include "ActiveMq/OpenWire/JavaText.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "Utf8.h"
 
@@ -16,11 +18,30 @@ constexpr std::size_t SURROGATE_SIZE = 3;
 
 unsigned byteAt(std::string_view bytes, std::size_t index) { return static_cast<unsigned char>(bytes[index]); }
 
-/// Moves the bytes before the first one that satisfies the predicate to the output.
-void copyUntil(std::string_view& input, std::string& output, auto predicate) {
-  const std::string_view plain{input.begin(), std::ranges::find_if(input, predicate)};
-  output += plain;
-  input.remove_prefix(plain.size());
+/// How many bytes at the start are ASCII other than NUL, which both forms write alike.
+std::size_t plainLength(std::string_view bytes) {
+  constexpr std::uint64_t ONES = 0x0101'0101'0101'0101;
+  std::size_t length = 0;
+  for (std::uint64_t eight = 0; length + sizeof eight <= bytes.size(); length += sizeof eight) {
+    std::memcpy(&eight, bytes.data() + length, sizeof eight);
+    // Subtracting 1 sets the high bit of a NUL.
+    if ((eight | (eight - ONES)) & ONES << 7) break;
+  }
+  while (length < bytes.size() && bytes[length] != 0 && byteAt(bytes, length) < 0x80) ++length;
+  return length;
+}
+
+/// Copies what is plain, and has the function move each other character. Nothing when that fails for one.
+std::optional<std::string> convert(std::string_view input, bool (*moveCharacter)(std::string_view&, std::string&)) {
+  std::string output;
+  output.reserve(input.size());
+  for (;;) {
+    const std::size_t plain = plainLength(input);
+    output += input.substr(0, plain);
+    input.remove_prefix(plain);
+    if (input.empty()) return output;
+    if (!moveCharacter(input, output)) return std::nullopt;
+  }
 }
 
 void appendSurrogate(std::string& bytes, char32_t surrogate) {
@@ -37,49 +58,45 @@ std::optional<char32_t> surrogateAt(std::string_view bytes, std::size_t index, c
   return unit & SURROGATE_BITS;
 }
 
-/// Converts what the bytes start with, and returns how many of them that took.
-std::size_t decodeOne(std::string_view bytes, std::string& text) {
+bool encodeCharacter(std::string_view& text, std::string& bytes) {
+  const auto character = Utf8::takeCharacter(text);
+  if (!character) return false;
+  if (*character == 0) {
+    bytes += NUL;
+  } else if (*character < FIRST_SUPPLEMENTARY) {
+    Utf8::append(bytes, *character);
+  } else {
+    appendSurrogate(bytes, HIGH_SURROGATES | (*character - FIRST_SUPPLEMENTARY) >> 10);
+    appendSurrogate(bytes, LOW_SURROGATES | (*character & SURROGATE_BITS));
+  }
+  return true;
+}
+
+std::optional<char32_t> takeJavaCharacter(std::string_view& bytes) {
   if (bytes.starts_with(NUL)) {
-    text += '\0';
-    return NUL.size();
+    bytes.remove_prefix(NUL.size());
+    return 0;
   }
   const auto high = surrogateAt(bytes, 0, HIGH_SURROGATES);
   const auto low = surrogateAt(bytes, SURROGATE_SIZE, LOW_SURROGATES);
-  if (high && low) {
-    Utf8::append(text, FIRST_SUPPLEMENTARY + (*high << 10 | *low));
-    return 2 * SURROGATE_SIZE;
-  }
-  text += bytes.front();
-  return 1;
+  if (!high || !low) return Utf8::takeCharacter(bytes);
+  bytes.remove_prefix(2 * SURROGATE_SIZE);
+  return FIRST_SUPPLEMENTARY + (*high << 10 | *low);
+}
+
+bool decodeCharacter(std::string_view& bytes, std::string& text) {
+  const auto character = takeJavaCharacter(bytes);
+  if (character) Utf8::append(text, *character);
+  return character.has_value();
 }
 
 }  // namespace
 
-std::optional<std::string> encode(std::string_view text) {
-  if (!Utf8::isValid(text)) return std::nullopt;
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (;;) {
-    copyUntil(text, bytes, [](unsigned char byte) { return byte == 0 || byte >= 0xF0; });
-    if (text.empty()) return bytes;
-    if (const char32_t character = Utf8::takeCharacter(text).value_or(0); character == 0) {
-      bytes += NUL;
-    } else {
-      appendSurrogate(bytes, HIGH_SURROGATES | (character - FIRST_SUPPLEMENTARY) >> 10);
-      appendSurrogate(bytes, LOW_SURROGATES | (character & SURROGATE_BITS));
-    }
-  }
-}
+std::optional<std::string> encode(std::string_view text) { return convert(text, encodeCharacter); }
 
 std::string decode(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::string_view rest = bytes; !rest.empty();) {
-    copyUntil(rest, text, [](char byte) { return byte == '\xC0' || byte == '\xED'; });
-    if (!rest.empty()) rest.remove_prefix(decodeOne(rest, text));
-  }
-  if (text.size() != bytes.size() && !Utf8::isValid(text)) text = bytes;
-  return text;
+  auto text = convert(bytes, decodeCharacter);
+  return text ? std::move(*text) : std::string{bytes};
 }
 
 }  // namespace Qirvo::OpenWire::JavaText
