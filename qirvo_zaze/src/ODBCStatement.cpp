@@ -60,8 +60,11 @@ void ODBCStatement::bind(SQLUSMALLINT position, DataParameterBase& parameter) {
   const auto size = narrow<int>(parameter.getDimension());
   const short sqlType = ODBCDatabaseFactory::getODBCSqlType(type, size);
   const short cType = ODBCDatabaseFactory::getODBCDataType(type);
+  // An answer that was cut has left its whole length here, and the driver would read that much from the buffer.
+  auto* length = static_cast<SQLLEN*>(parameter.getIndicatorValue());
+  *length = std::min<SQLLEN>(*length, cType == SQL_C_CHAR ? size - 1 : size);
   require(SQLBindParameter(handle(), position, directionOf(parameter), cType, sqlType, size, 0,
-                           parameter.getStoragePointer(), size, static_cast<SQLLEN*>(parameter.getIndicatorValue())),
+                           parameter.getStoragePointer(), size, length),
           BIND_FAILED);
 }
 

@@ -126,6 +126,17 @@ TEST_F(Postgres, FillsOutputParameters) {
   EXPECT_EQ(values[4]->getString(), "");
 }
 
+TEST_F(Postgres, SendsNoMoreThanItsBufferAfterAnAnswerWasCut) {
+  m_Server.sql(R"(create table t(id int);
+      create function grow(inout b bytea) as
+          $$ insert into t values (length(b)); select repeat('x', 100)::bytea $$ language sql)");
+  const auto values = arguments(text("abc", DataType::BINARY));
+  values[0]->setDirection(DataParameterBase::INPUT_OUTPUT);
+  EXPECT_THROW(m_Database->ExecuteNonQuery(SP, "grow", values), DBWarningException);
+  EXPECT_THROW(m_Database->ExecuteNonQuery(SP, "grow", values), DBWarningException);
+  EXPECT_EQ(storedIds(), "3,4");
+}
+
 TEST_F(Postgres, FollowsARefCursorWithAndWithoutATransaction) {
   m_Server.sql(R"(
       create table t(id int);
