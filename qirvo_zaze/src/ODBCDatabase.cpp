@@ -156,6 +156,21 @@ void ODBCDatabase::EndTransaction(TransactionType::TRANSACTION_TYPE type, bool) 
   commit();
 }
 
+void ODBCDatabase::withinTransaction(const std::function<void()>& work) {
+  if (!m_Connected || m_Transaction == Transaction::OPEN) return work();
+
+  // The commit of a transaction that the caller has lost must still fail afterwards.
+  const ScopeExit restore{[this, callers = m_Transaction] { m_Transaction = callers; }};
+  BeginTransaction();
+  try {
+    work();
+  } catch (...) {
+    rollBack();
+    throw;
+  }
+  commit();
+}
+
 void ODBCDatabase::commit() {
   // psqlODBC reports success for a commit on a connection that it knows to be dead.
   if (m_Connected && driverSaysDead()) markLost("The connection is dead");

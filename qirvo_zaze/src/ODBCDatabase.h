@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,8 +107,10 @@ class QIRVO_ZAZE_API ODBCDatabase : public Database {
   void markLost(const std::string& reason);
   /// True from the first loss on, whatever followed it.
   bool wasEverLost() const { return m_WasEverLost; }
-  bool isInTransaction() const { return m_Transaction != Transaction::NONE; }
   void* connectionHandle() const { return m_Connection.get(); }
+
+  /// Does the work in the open transaction or, without one, in a transaction of its own.
+  void withinTransaction(const std::function<void()>& work);
 
   /// That many times " ? ", with commas between.
   static std::string placeholders(std::size_t count);

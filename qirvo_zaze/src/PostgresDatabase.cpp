@@ -85,19 +85,19 @@ std::unique_ptr<DataSet> PostgresDatabase::innerExecuteCommand(DataCommand comma
 }
 
 std::unique_ptr<DataSet> PostgresDatabase::queryFunction(const std::function<std::unique_ptr<DataSet>()>& call) {
-  // A ref cursor ends with its transaction, which in auto-commit mode would be before it is fetched.
-  const bool needsTransaction = IsConnected() && !isInTransaction();
   const bool heldCursor = CursorHeld();
-  if (needsTransaction) BeginTransaction();
   try {
-    std::unique_ptr<DataSet> set = call();
-    if (const auto portal = portalIn(*set))
-      set.reset(ExecuteQuery(DataCommand::TEXT, "FETCH ALL FROM \"" + *portal + '"'));
-    if (needsTransaction) EndTransaction(TransactionType::COMMIT);
+    std::unique_ptr<DataSet> set;
+    // A ref cursor ends with its transaction, which in auto-commit mode would be before it is fetched.
+    withinTransaction([&] {
+      set = call();
+      if (const auto portal = portalIn(*set)) {
+        set.reset(ExecuteQuery(DataCommand::TEXT, "FETCH ALL FROM \"" + *portal + '"'));
+      }
+    });
     return set;
   } catch (...) {
     if (!heldCursor) ReleaseCursor();
-    if (needsTransaction) EndTransaction(TransactionType::ROLLBACK);
     throw;
   }
 }

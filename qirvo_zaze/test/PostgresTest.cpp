@@ -156,6 +156,12 @@ TEST_F(Postgres, FollowsARefCursorWithAndWithoutATransaction) {
   EXPECT_EQ(take(2), "ID=0; ID=1");
   m_Database->EndTransaction(ROLLBACK);
   EXPECT_EQ(storedIds(), "1,5");
+
+  // A transaction that went with its connection does not hold the cursor open, and still cannot be committed.
+  m_Database->BeginTransaction();
+  m_Database->Connect(m_Server.connectionString());
+  EXPECT_EQ(take(1), "ID=1; ID=2");
+  EXPECT_THROW(m_Database->EndTransaction(COMMIT), DBErrorException);
 }
 
 TEST_F(Postgres, TakesOnlyAWholePortalNameForARefCursor) {
