@@ -17,15 +17,16 @@ class QIRVO_ZAZE_API DataColumn : public DataColumnBase {
  public:
   /// A text column with a dimension starts with a buffer for that many bytes and a NUL.
   DataColumn(unsigned int dimension, int scale, const std::string& name)
-      : DataColumnBase(dimension, scale, name, getColType(), {}),
-        m_Buffer(IS_TEXT && dimension > 0 ? std::size_t{dimension} + 1 : 0) {}
+      : DataColumnBase(dimension, scale, name, getColType(), {}) {
+    if (IS_TEXT && dimension > 0) m_Buffer = std::make_unique<std::vector<char>>(std::size_t{dimension} + 1);
+  }
   DataColumn(const DataColumn&) = delete;
   DataColumn& operator=(const DataColumn&) = delete;
 
   /// A text column gives up its buffer.
   virtual void setValue(T value) {
     m_Value = std::move(value);
-    m_Buffer = std::vector<char>{};
+    m_Buffer.reset();
   }
   virtual T getValue() {
     Sync();
@@ -34,18 +35,18 @@ class QIRVO_ZAZE_API DataColumn : public DataColumnBase {
 
   DataColumnBase* Clone() override { return cloneAs<DataColumn>(getName()); }
   void Clear() override {
-    std::fill(m_Buffer.begin(), m_Buffer.end(), '\0');
+    if (m_Buffer) std::ranges::fill(*m_Buffer, '\0');
     m_Value = T{};
   }
   std::string Dump() override { return "derived"; }
 
   void* getStoragePointer() override {
     if constexpr (!IS_TEXT) return &m_Value;
-    return m_Buffer.empty() ? nullptr : m_Buffer.data();
+    return m_Buffer ? m_Buffer->data() : nullptr;
   }
   void Sync() override {
     if constexpr (IS_TEXT) {
-      if (!m_Buffer.empty()) m_Value.assign(m_Buffer.begin(), std::find(m_Buffer.begin(), m_Buffer.end(), '\0'));
+      if (m_Buffer) m_Value.assign(m_Buffer->begin(), std::ranges::find(*m_Buffer, '\0'));
     }
   }
 
@@ -69,7 +70,7 @@ class QIRVO_ZAZE_API DataColumn : public DataColumnBase {
 
  private:
   T m_Value{};
-  std::vector<char> m_Buffer;
+  std::unique_ptr<std::vector<char>> m_Buffer;
 };
 
 }  // namespace Qirvo

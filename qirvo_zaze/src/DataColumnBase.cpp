@@ -1,7 +1,6 @@
 #include "DataColumnBase.h"
 
 #include <stdexcept>
-#include <utility>
 
 #include "DataColumn.h"
 #include "Narrow.h"
@@ -9,9 +8,15 @@
 
 namespace Qirvo {
 
-DataColumnBase::DataColumnBase(unsigned int dimension, int scale, std::string name, DataType::DATA_TYPE type,
+DataColumnBase::DataColumnBase(unsigned int dimension, int scale, const std::string& name, DataType::DATA_TYPE type,
                                DataType::DATA_TYPE baseType)
-    : m_Name(std::move(name)), m_Type(type), m_BaseType(baseType), m_Dimension(dimension), m_Scale(scale) {}
+    : m_Type(type), m_BaseType(baseType), m_Dimension(dimension), m_Scale(scale) {
+  setName(name);
+}
+
+void DataColumnBase::setName(const std::string& name) {
+  m_Name = name.empty() ? nullptr : std::make_shared<const std::string>(name);
+}
 
 std::string DataColumnBase::getString() { return dynamic_cast<DataColumn<std::string>&>(*this).getValue(); }
 

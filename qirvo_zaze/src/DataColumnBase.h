@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "DataType.h"
@@ -13,14 +14,14 @@ namespace Qirvo {
 class QIRVO_ZAZE_API DataColumnBase {
  public:
   DataColumnBase() = default;
-  DataColumnBase(unsigned int dimension, int scale, std::string name, DataType::DATA_TYPE type,
+  DataColumnBase(unsigned int dimension, int scale, const std::string& name, DataType::DATA_TYPE type,
                  DataType::DATA_TYPE baseType);
   DataColumnBase(const DataColumnBase&) = default;
   DataColumnBase& operator=(const DataColumnBase&) = default;
   virtual ~DataColumnBase() = default;
 
-  const std::string& getName() const { return m_Name; }
-  void setName(const std::string& name) { m_Name = name; }
+  std::string getName() const { return m_Name ? *m_Name : std::string{}; }
+  void setName(const std::string& name);
 
   DataType::DATA_TYPE getType() const { return m_Type; }
   void setType(DataType::DATA_TYPE type) { m_Type = type; }
@@ -55,7 +56,8 @@ class QIRVO_ZAZE_API DataColumnBase {
   virtual void Sync() {}
 
  private:
-  std::string m_Name;
+  /// Null for the empty name, which every cell of a result has: there may be millions of those.
+  std::shared_ptr<const std::string> m_Name;
   DataType::DATA_TYPE m_Type{};
   DataType::DATA_TYPE m_BaseType{};
   unsigned int m_Dimension = 0;

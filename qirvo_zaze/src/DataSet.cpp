@@ -1,6 +1,5 @@
 #include "DataSet.h"
 
-#include <iterator>
 #include <stdexcept>
 
 namespace Qirvo {
@@ -10,9 +9,8 @@ DataColumnBase* DataSet::getCellValue(std::size_t row, const std::string& column
 }
 
 DataColumnBase* DataSet::getCellValue(std::size_t row, std::size_t column) const {
-  const DataRow& columns = rowAt(row);
-  if (column >= columns.size()) throw std::invalid_argument("Column index out of bounds");
-  return std::next(columns.begin(), static_cast<std::ptrdiff_t>(column))->second.get();
+  if (DataColumnBase* cell = rowAt(row).getColumn(column)) return cell;
+  throw std::invalid_argument("Column index out of bounds");
 }
 
 const DataRow& DataSet::rowAt(std::size_t row) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <set>
 #include <utility>
 
 #include "Base64.h"
@@ -19,13 +20,19 @@ constexpr char LOCATION[] = "ODBCDatabase::getDataSet";
 constexpr char FETCH_FAILED[] = "Fetch data failed";
 
 template <class T>
-DataColumnBase* newCell(const DataColumnBase& description, T value) {
+std::unique_ptr<DataColumnBase> newCell(const DataColumnBase& description, T value) {
   // The dimension is set afterwards so that the cell never has a buffer.
   auto cell = std::make_unique<ODBCColumn<T>>(0, description.getScale(), std::string{});
   cell->setDimension(description.getDimension());
   cell->setBaseType(description.getBaseType());
   cell->setValue(std::move(value));
-  return cell.release();
+  return cell;
+}
+
+std::shared_ptr<const DataRow::Names> namesOf(const DataCommand& command) {
+  std::set<std::string> names;
+  for (unsigned int i = 0; i < command.getResultColumnCount(); ++i) names.insert(command.getResultColumn(i).getName());
+  return std::make_shared<const DataRow::Names>(names.begin(), names.end());
 }
 
 const char* failureToRead(SQLSMALLINT cType, bool isFirstPiece) {
@@ -62,9 +69,26 @@ DataColumnBase ODBCResultReader::describeColumn(SQLUSMALLINT number) const {
 }
 
 std::unique_ptr<DataSet> ODBCResultReader::getDataSet(const DataCommand& command, std::size_t maxRows) {
+  const auto names = namesOf(command);
+  const std::vector<Field> fields = fieldsOf(command, *names);
   auto set = std::make_unique<DataSet>();
-  while ((maxRows == 0 || set->size() < maxRows) && fetch()) set->push_back(readRow(command));
+  while ((maxRows == 0 || set->size() < maxRows) && fetch()) {
+    set->push_back(std::make_unique<DataRow>(names, readCells(fields)));
+  }
   return set;
+}
+
+std::vector<ODBCResultReader::Field> ODBCResultReader::fieldsOf(const DataCommand& command,
+                                                                const DataRow::Names& names) {
+  std::vector<Field> fields;
+  for (unsigned int i = 0; i < command.getResultColumnCount(); ++i) {
+    const DataColumnBase& description = command.getResultColumn(i);
+    const auto place = narrow<std::size_t>(std::ranges::lower_bound(names, description.getName()) - names.begin());
+    if (std::ranges::find(fields, place, &Field::place) == fields.end()) {
+      fields.push_back({narrow<SQLUSMALLINT>(i + 1), &description, place});
+    }
+  }
+  return fields;
 }
 
 bool ODBCResultReader::fetch() {
@@ -74,16 +98,13 @@ bool ODBCResultReader::fetch() {
   return true;
 }
 
-std::unique_ptr<DataRow> ODBCResultReader::readRow(const DataCommand& command) {
-  auto row = std::make_unique<DataRow>();
-  for (unsigned int i = 0; i < command.getResultColumnCount(); ++i) {
-    const DataColumnBase& description = command.getResultColumn(i);
-    row->Add(description.getName(), readCell(narrow<SQLUSMALLINT>(i + 1), description));
-  }
-  return row;
+DataRow::Columns ODBCResultReader::readCells(const std::vector<Field>& fields) {
+  DataRow::Columns cells(fields.size());
+  for (const Field& field : fields) cells[field.place] = readCell(field.number, *field.description);
+  return cells;
 }
 
-DataColumnBase* ODBCResultReader::readCell(SQLUSMALLINT number, const DataColumnBase& description) {
+std::unique_ptr<DataColumnBase> ODBCResultReader::readCell(SQLUSMALLINT number, const DataColumnBase& description) {
   if (description.getBaseType() == DataType::BINARY) {
     return newCell(description, Base64::encode(readBytes(number, SQL_C_BINARY)));
   }

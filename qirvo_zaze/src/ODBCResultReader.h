@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "DataCommand.h"
 #include "DataSet.h"
@@ -23,11 +24,21 @@ class ODBCResultReader {
   std::unique_ptr<DataSet> getDataSet(const DataCommand& command, std::size_t maxRows);
 
  private:
+  /// A column of the result, and the place that its name gives it in a row.
+  struct Field {
+    SQLUSMALLINT number;
+    const DataColumnBase* description;
+    std::size_t place;
+  };
+
   DataColumnBase describeColumn(SQLUSMALLINT number) const;
+  /// In the order of the result, which is the only one in which every driver gives values. Of two columns with the
+  /// same name, only the first.
+  static std::vector<Field> fieldsOf(const DataCommand& command, const DataRow::Names& names);
 
   bool fetch();
-  std::unique_ptr<DataRow> readRow(const DataCommand& command);
-  DataColumnBase* readCell(SQLUSMALLINT number, const DataColumnBase& description);
+  DataRow::Columns readCells(const std::vector<Field>& fields);
+  std::unique_ptr<DataColumnBase> readCell(SQLUSMALLINT number, const DataColumnBase& description);
   template <class Integer>
   Integer readInteger(SQLUSMALLINT number, SQLSMALLINT cType);
   /// Valid until the next value is read.
