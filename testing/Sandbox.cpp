@@ -24,4 +24,11 @@ std::string traceText() {
   return text;
 }
 
+std::size_t timesTraced(const std::string& text) {
+  const std::string trace = traceText();
+  std::size_t count = 0;
+  for (auto at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++count;
+  return count;
+}
+
 }  // namespace Qirvo::Testing

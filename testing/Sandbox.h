@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "TemporaryFolder.h"
@@ -19,5 +20,7 @@ class Sandbox {
 
 /// All that the threads of this process have written to their trace files so far.
 std::string traceText();
+/// How often the text occurs in that.
+std::size_t timesTraced(const std::string& text);
 
 }  // namespace Qirvo::Testing

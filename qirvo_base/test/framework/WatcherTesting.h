@@ -63,13 +63,6 @@ inline Notification next(NotificationPool& pool) {
   return *pool.getPoolItem(false).get();
 }
 
-inline std::size_t timesTraced(const std::string& text) {
-  const std::string trace = traceText();
-  std::size_t count = 0;
-  for (auto at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++count;
-  return count;
-}
-
 [[nodiscard]] inline bool eventuallyTraced(const std::string& text, std::size_t times = 1) {
   return eventually([&] { return timesTraced(text) >= times; });
 }

@@ -31,13 +31,6 @@ class BareEvaluator : public RoutingMessageEvaluator {
   using RoutingMessageEvaluator::getOriginalRef;
 };
 
-std::size_t timesTraced(const std::string& text) {
-  const std::string trace = traceText();
-  std::size_t count = 0;
-  for (auto at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++count;
-  return count;
-}
-
 class Fields : public testing::Test {
  protected:
   Router m_Router;
