@@ -109,6 +109,12 @@ TEST_F(DbDadUploadTest, TypedFormBindsDatesDecodedBytesAndEmptyValues) {
   EXPECT_EQ(stored("<Record><Ref/><Scan>QUJD</Scan></Record>", false, "ref, encode(scan, 'escape')"), "unset|QUJD");
 }
 
+TEST_F(DbDadUploadTest, StoresAPasswordWithoutTracingIt) {
+  dad = dadOf(mapping("Password", "VARCHAR", {"ref"}), factory.get());
+  EXPECT_EQ(stored("<Record Password='hunter2'/>", false, "ref"), "hunter2");
+  EXPECT_THAT(traceText(), AllOf(HasSubstr("Adding parameter [Password]"), Not(HasSubstr("hunter2"))));
+}
+
 TEST_F(DbDadUploadTest, LeavesTheTransactionToItsCaller) {
   database->BeginTransaction();
   EXPECT_EQ(stored("<Record Ref='R1'/>", false, "count(*)"), "0");
