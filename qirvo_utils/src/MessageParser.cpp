@@ -41,14 +41,28 @@ DocumentPtr MessageParser::parseMessage(const xercesc::InputSource& input) {
   return document;
 }
 
+bool MessageParser::isSpent() const {
+  return m_ElementsRead >= ELEMENTS_PER_PARSER || getScanner()->getXMLVersion() != xercesc::XMLReader::XMLV1_0;
+}
+
 void MessageParser::startDocument() {
   m_Depth = 0;
   XercesDOMParser::startDocument();
 }
 
+// The library's scanner accepts any "1.x", for which its document then throws a DOMException.
+void MessageParser::XMLDecl(const XMLCh* version, const XMLCh* encoding, const XMLCh* standalone,
+                            const XMLCh* actualEncoding) {
+  if (const std::u16string_view number{version}; number != u"1.0" && number != u"1.1") {
+    refuse(u"unsupported XML version");
+  }
+  XercesDOMParser::XMLDecl(version, encoding, standalone, actualEncoding);
+}
+
 void MessageParser::startElement(const xercesc::XMLElementDecl& element, unsigned int uriId, const XMLCh* prefix,
                                  const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t attributeCount,
                                  bool isEmpty, bool isRoot) {
+  ++m_ElementsRead;
   if (++m_Depth > MAX_DEPTH) refuse(u"elements are nested too deeply");
   XercesDOMParser::startElement(element, uriId, prefix, attributes, attributeCount, isEmpty, isRoot);
 }

@@ -13,7 +13,7 @@ namespace Qirvo {
 
 /// The parser for XML that comes from outside. It opens no file and no connection on a message's behalf, and what a
 /// message can make it build is bounded. CDATA sections and internal entities become ordinary text.
-/// Reusable, also after a failure, by one thread at a time. XmlUtil keeps one for each thread.
+/// Reusable until it is spent, also after a failure, by one thread at a time. XmlUtil keeps one for each thread.
 class QIRVO_UTILS_API MessageParser : public xercesc::XercesDOMParser {
  public:
   static constexpr std::size_t MAX_DEPTH = 512;
@@ -28,10 +28,18 @@ class QIRVO_UTILS_API MessageParser : public xercesc::XercesDOMParser {
   /// The same from an input that the caller has named.
   DocumentPtr parseMessage(const xercesc::InputSource& input);
 
+  /// True when the next message needs a new parser. The library's parser never forgets a name that it has read, and
+  /// after a message in XML 1.1 it reads those without a declaration as XML 1.1 too.
+  bool isSpent() const;
+
   const XercesDOMTreeErrorHandler& errors() const { return m_Errors; }
 
  private:
+  static constexpr std::size_t ELEMENTS_PER_PARSER = 100'000;
+
   void startDocument() override;
+  void XMLDecl(const XMLCh* version, const XMLCh* encoding, const XMLCh* standalone,
+               const XMLCh* actualEncoding) override;
   void startElement(const xercesc::XMLElementDecl& element, unsigned int uriId, const XMLCh* prefix,
                     const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t attributeCount, bool isEmpty,
                     bool isRoot) override;
@@ -49,6 +57,7 @@ class QIRVO_UTILS_API MessageParser : public xercesc::XercesDOMParser {
   xercesc::SecurityManager m_Limits;
   std::u16string m_SystemId;
   std::size_t m_Depth = 0;
+  std::size_t m_ElementsRead = 0;
 };
 
 }  // namespace Qirvo

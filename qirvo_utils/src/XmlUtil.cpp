@@ -78,6 +78,7 @@ std::string write(const DOMNode& node, xercesc::DOMImplementationLS& implementat
 DOMDocument* XmlUtil::DeserializeFromString(std::string_view text) {
   try {
     requireLibrary();
+    if (messageParser.get().isSpent()) messageParser.reset();
     return messageParser.get().parseMessage(text).release();
   } catch (const xercesc::XMLException& error) {
     QIRVO_TRACE_LOG("XMLException" << Dom::message(error));

@@ -40,6 +40,7 @@ TEST(XmlUtil, RefusesMalformedAndHostileMessagesAndThenCarriesOn) {
       {"", "invalid document structure"},
       {"<a><b></a>", "expected end of tag"},
       {"<p:a/>", "prefix"},
+      {"<?xml version='1.5'?><a/>", "XML version"},
       {"<a>\xE9</a>", "invalid byte"},
       {"<!DOCTYPE a [<!ENTITY x SYSTEM '" + secret + "'>]><a>&x;</a>", "external entity"},
       {"<!DOCTYPE a [<!ENTITY % x SYSTEM '" + dtd + "'>%x;]><a/>", "external entity"},
@@ -65,6 +66,23 @@ TEST(XmlUtil, LimitsDoNotTouchLargeHonestMessages) {
   constexpr std::size_t depth = MessageParser::MAX_DEPTH - 1;
   const std::string text = repeated("<a>", depth) + repeated("<b/><c>&amp;&#65;</c>", 5000) + repeated("</a>", depth);
   EXPECT_EQ(Dom::text(*parse(text)), repeated("&A", 5000));
+}
+
+TEST(XmlUtil, AnXml11MessageDoesNotChangeHowTheNextIsRead) {
+  // XML 1.1 reads U+0085 as a line feed.
+  const std::string undeclared = "<a>x\u0085y</a>";
+  EXPECT_EQ(Dom::text(*parse("<?xml version='1.1'?>" + undeclared)), "x\ny");
+  EXPECT_EQ(Dom::text(*parse(undeclared)), "x\u0085y");
+  EXPECT_THROW(parse("<?xml version='1.1' broken?><a/>"), std::runtime_error);
+  EXPECT_EQ(Dom::text(*parse(undeclared)), "x\u0085y");
+}
+
+TEST(MessageParser, IsSpentOnceItMayRememberManyNames) {
+  MessageParser parser;
+  parser.parseMessage("<a/>");
+  EXPECT_FALSE(parser.isSpent());
+  parser.parseMessage("<a>" + repeated("<b/>", 100'000) + "</a>");
+  EXPECT_TRUE(parser.isSpent());
 }
 
 TEST(XmlUtil, ReadsCdataAndInternalEntitiesAsOneText) {

@@ -49,6 +49,10 @@ CompiledSchema::CompiledSchema(const std::string& file, const std::string& targe
                                xercesc::ErrorHandler& errors) {
   load(file, targetNamespace, errors);
   m_Grammars.lockPool();
+  renewParser();
+}
+
+void CompiledSchema::renewParser() {
   validateBySchema(m_Parser.emplace(&m_Grammars));
   m_Parser->useCachedGrammarInParse(true);
   // Otherwise a message with a DTD of its own would be checked against that.
@@ -90,6 +94,7 @@ bool CompiledSchema::isUpToDate() const {
 }
 
 DocumentPtr CompiledSchema::validate(const xercesc::InputSource& message, xercesc::ErrorHandler& errors) {
+  if (m_Parser->isSpent()) renewParser();
   m_Parser->setErrorHandler(&errors);
   const ScopeExit forgetHandler{[this] { m_Parser->setErrorHandler(nullptr); }};
   DocumentPtr document = m_Parser->parseMessage(message);

@@ -43,6 +43,7 @@ class CompiledSchema : private xercesc::XMLEntityResolver {
   static std::optional<Version> versionOf(const std::string& path);
 
   void load(const std::string& file, const std::string& targetNamespace, xercesc::ErrorHandler& errors);
+  void renewParser();
   /// Only notes the files that the schema includes and imports, before Xerces reads them.
   xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
   void watch(const std::string& path) { m_Files.push_back({path, versionOf(path)}); }

@@ -59,6 +59,14 @@ TEST_F(XSDFilterTest, AnInvalidDocumentIsAnEventAndStaysAsItWas) {
   }
 }
 
+TEST_F(XSDFilterTest, AnXml11MessageDoesNotChangeHowTheNextIsRead) {
+  // U+0085 is white space only in XML 1.1.
+  const std::string undeclared = "<Amt>1\u0085</Amt>";
+  EXPECT_EQ(verdict("<?xml version='1.1'?>" + undeclared), "valid");
+  EXPECT_NE(verdict(undeclared), "valid");
+  EXPECT_EQ(verdict("<Amt>1</Amt>"), "valid");
+}
+
 TEST_F(XSDFilterTest, PropertiesWinOverHeaders) {
   filter.addProperty("XSDFILE", schema("n.xsd", "<xs:element name='N'/>", "targetNamespace='urn:n'"));
   headers.Add("XSDNAMESPACE", "urn:other");
