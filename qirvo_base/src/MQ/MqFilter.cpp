@@ -147,12 +147,12 @@ std::string MqFilter::getFormat() const {
 
 void MqFilter::putSingle(const QueueAddress& address, const ManagedBuffer& message, NameValueCollection& headers) {
   TransportHelper& helper = transaction().openQueue(address);
-  // The helper would refuse it too, but keep this message's ids for the next one.
+  // What can be refused comes before the ids, which the helper would otherwise keep for the next message.
   if (!message.buffer()) throw std::logic_error("NULL buffer");
+  helper.setMessageFormat(getFormat());
   if (const auto* id = headers.find(MQMSGID)) helper.setMessageId(*id);
   if (const auto* id = headers.find(MQMSGCORELID)) helper.setCorrelationId(*id);
   if (const auto* name = headers.find(MQAPPNAME)) helper.setApplicationName(*name);
-  helper.setMessageFormat(getFormat());
   helper.putOne(message.buffer(), message.size(), true);
   setIdHeaders(headers, helper);
 }

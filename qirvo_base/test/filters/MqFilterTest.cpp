@@ -125,6 +125,27 @@ TEST_F(MqFilterOnBroker, PutsAndGetsSingleMessagesUnderItsTransaction) {
   EXPECT_THAT(drain("BACKUP"), ElementsAre("third"));
 }
 
+TEST_F(MqFilterOnBroker, PutsTextOrBytesAndLeavesNothingOfARefusedPutToTheNext) {
+  put(m_Filter, "text");
+  m_Filter.addProperty("format", "EBCDIC");
+  EXPECT_THROW_TEXT(put(m_Filter, "x", {{"MQMSGCORELID", Base64::encode("refused")}}), std::logic_error,
+                    "Unknown message format");
+  m_Filter.addProperty("format", "");
+  const std::string bytes{"\xFF\0\x01", 3};
+  put(m_Filter, bytes);
+  m_Filter.Commit();
+
+  const auto reader = peer();
+  for (const auto& [expected, format] :
+       {std::pair<std::string, std::string>{"text", TransportHelper::TMT_STRING}, {bytes, TransportHelper::TMT_NONE}}) {
+    ManagedBuffer body;
+    ASSERT_EQ(reader->getOne(&body), TransportHelper::MESSAGE_FOUND);
+    EXPECT_EQ(body.view(), expected);
+    EXPECT_EQ(reader->getLastMessageFormat(), format);
+    EXPECT_EQ(reader->getLastCorrelId(), "");
+  }
+}
+
 TEST_F(MqFilterOnBroker, TellsRequestsFromReplies) {
   const auto sender = peer();
   const auto body = bufferWith("x");
