@@ -10,6 +10,7 @@
 namespace Qirvo::Testing {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
 using ::testing::UnorderedElementsAre;
 
@@ -126,6 +127,27 @@ TEST_F(SAAFilterOnBroker, DeadLettersBothMessagesOfAPoisonedExchangeAndNoneOfThe
   EXPECT_EQ(m_File.get()->view(), transfer("GOOD"));
   m_Filter.Commit();
   EXPECT_EQ(depth() + depth(DEAD_LETTERS), 0);
+}
+
+TEST_F(SAAFilterOnBroker, DoesNotPassAFileAsReceivedWhenOnlyItIsPoisoned) {
+  const auto saa = peer();
+  saa->putGroupMessage(bufferWith("worn file").get(), "R1", 2, true);
+  ASSERT_TRUE(saa->commit());
+  for (int delivery = 1; delivery < 3; ++delivery) {
+    ManagedBuffer file;
+    ASSERT_EQ(saa->getOne(&file), TransportHelper::MESSAGE_FOUND);
+    saa->rollback();
+  }
+  saa->disconnect();
+  const auto late = peer();
+  late->putGroupMessage(bufferWith(signedRequest("R1")).get(), "R1", 1, false);
+  ASSERT_TRUE(late->commit());
+
+  EXPECT_THROW_TEXT(receive("R1"), AppException,
+                    "FileAct message moved to dead letter queue because backout count exceeded");
+  EXPECT_EQ(m_File.get()->view(), "worn file");
+  EXPECT_EQ(depth(), 0);
+  EXPECT_THAT(drain(DEAD_LETTERS), ElementsAre("worn file"));
 }
 
 }  // namespace
