@@ -161,6 +161,9 @@ void RoutingMessageEvaluator::requireDocument(const char* failureWhenInvalid) co
 }
 
 std::string RoutingMessageEvaluator::selectText(const std::string& xpath, const std::string& namespaceOfX) {
+  if (auto text = m_Document ? XPathHelper::TextOfSimplePath(xpath, *m_Document, namespaceOfX) : std::nullopt) {
+    return std::move(*text);
+  }
   return XPathHelper::SerializeToString(XPathHelper::Evaluate(xpath, documentView().get(), namespaceOfX));
 }
 

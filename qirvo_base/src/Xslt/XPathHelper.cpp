@@ -23,7 +23,9 @@
 #include "ScopeExit.h"
 #include "TraceAndThrow.h"
 #include "TypeName.h"
+#include "Utf8.h"
 #include "Xslt/DocumentWrapper.h"
+#include "Xslt/SimplePath.h"
 #include "Xslt/XalanText.h"
 #include "Xslt/XmlThreadSpecific.h"
 
@@ -125,12 +127,16 @@ std::string describe(const xalanc::XSLException& error) {
   }
 }
 
-Prefixes prefixesFor(const std::string& xpath, const XalanDocument* document, std::string_view uriOfX) {
+void startEvaluation(const std::string& xpath, bool hasDocument, std::string_view uriOfX) {
   QIRVO_DEBUG("Evaluating [" << xpath << "] ...");
-  if (!document) QIRVO_TRACE_AND_THROW("Empty document received. Can't evaluate XPATH.");
+  if (!hasDocument) QIRVO_TRACE_AND_THROW("Empty document received. Can't evaluate XPATH.");
   if (!uriOfX.empty()) {
     QIRVO_DEBUG("Using simple prefix resolver : Prefix [x], NamespaceURI [" << uriOfX << "], URI []");
   }
+}
+
+Prefixes prefixesFor(const std::string& xpath, const XalanDocument* document, std::string_view uriOfX) {
+  startEvaluation(xpath, document != nullptr, uriOfX);
   return {*document, uriOfX};
 }
 
@@ -200,6 +206,19 @@ std::string toText(const XalanNode& node) {
   }
 }
 
+std::string toText(const xercesc::DOMNode& node) { return Utf8::fromUtf16(node.getNodeValue()); }
+
+template <class Node>
+std::string serialize(const Node* node) {
+  if (!node) {
+    QIRVO_DEBUG("Empty result returned.");
+    return {};
+  }
+  std::string text = toText(*node);
+  QIRVO_DEBUG("Nonempty result serialized.");
+  return text;
+}
+
 }  // namespace
 
 XalanNode* XPathHelper::Evaluate(const std::string& xpath, XalanDocument* document, const std::string& namespaceUri) {
@@ -217,15 +236,15 @@ xalanc::NodeRefList XPathHelper::EvaluateNodes(const std::string& xpath, XalanDo
   return select(xpath, *document, prefixes, allNodes);
 }
 
-std::string XPathHelper::SerializeToString(const XalanNode* node) {
-  if (!node) {
-    QIRVO_DEBUG("Empty result returned.");
-    return {};
-  }
-  std::string text = toText(*node);
-  QIRVO_DEBUG("Nonempty result serialized.");
-  return text;
+std::optional<std::string> XPathHelper::TextOfSimplePath(const std::string& xpath, const xercesc::DOMDocument& document,
+                                                         const std::string& namespaceUri) {
+  const auto path = SimplePath::parse(xpath, namespaceUri);
+  if (!path) return std::nullopt;
+  startEvaluation(xpath, true, namespaceUri);
+  return serialize(path->firstIn(document));
 }
+
+std::string XPathHelper::SerializeToString(const XalanNode* node) { return serialize(node); }
 
 std::string XPathHelper::SerializeToString(const XalanDOMString& text) {
   try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <xalanc/XPath/NodeRefList.hpp>
 #include <xalanc/XalanDOM/XalanDOMString.hpp>
@@ -26,6 +27,10 @@ class QIRVO_BASE_API XPathHelper {
   /// Every node selected. When a namespace is given, "x" stands for it and is the only prefix.
   static xalanc::NodeRefList EvaluateNodes(const std::string& xpath, xalanc::XalanDocument* document,
                                            const std::string& namespaceUri = {});
+  /// What Evaluate and SerializeToString would give, without the cost of an XPathDocument. Nothing unless a namespace
+  /// is given and the XPath is a plain path of "x:" elements to a text or an attribute, as "//x:GrpHdr/x:MsgId/text()".
+  static std::optional<std::string> TextOfSimplePath(const std::string& xpath, const xercesc::DOMDocument& document,
+                                                     const std::string& namespaceUri);
 
   /// An element or a document as XML without a declaration; the value of an attribute, a text or a CDATA section;
   /// the empty text for null and for any other node.

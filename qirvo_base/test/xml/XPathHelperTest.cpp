@@ -69,6 +69,45 @@ TEST(XPathHelper, SelectedNodesLeadBackToTheDom) {
   EXPECT_TRUE(XPathHelper::EvaluateNodes("/z", message.view.get()).empty());
 }
 
+/// Every path of one to three steps over the elements a and b, to a text and to an attribute.
+std::vector<std::string> simplePaths() {
+  std::vector<std::string> paths;
+  std::vector<std::string> starts{""};
+  for (int length = 1; length <= 3; ++length) {
+    for (const std::string& start : std::exchange(starts, {})) {
+      for (const char* step : {"/x:a", "//x:a", "/x:b", "//x:b"}) starts.push_back(start + step);
+    }
+    for (const std::string& start : starts) {
+      for (const char* end : {"/text()", "//text()", "/@k", "//@k", "/@xmlns"}) paths.push_back(start + end);
+    }
+  }
+  return paths;
+}
+
+TEST(XPathHelper, FollowsASimplePathToTheSameTextAsXalan) {
+  for (const char* xml :
+       {"<a xmlns='urn:x' k='1'><b><a k='2'><b k='3'>4</b>5</a>6</b><b k='7'>8</b>9</a>",
+        "<a xmlns='urn:x'><b/><c><a><a><c k='1'>2</c></a><b k=''>é😀</b></a></c><a k='3'> </a></a>",
+        "<p:a xmlns:p='urn:x' p:k='1'><b k='2'>3<p:b k='4'>5</p:b></b><p:b xmlns:p='urn:y'>6</p:b></p:a>",
+        "<?b 1?><a xmlns='urn:x'><!--2--><?b 3?><b><![CDATA[4]]>5</b><a><!--6-->7<!--8-->9</a></a>"}) {
+    const Message message{xml};
+    for (const std::string& xpath : simplePaths()) {
+      EXPECT_EQ(XPathHelper::TextOfSimplePath(xpath, *message.document, "urn:x"), message.text(xpath, "urn:x"))
+          << xpath << " in " << xml;
+    }
+  }
+}
+
+TEST(XPathHelper, LeavesEveryOtherXPathToXalan) {
+  const Message message{"<x:a xmlns:x='urn:x'>t</x:a>"};
+  for (const char* xpath :
+       {"", "/x:a", "/x:a/", "x:a/text()", "//text()", "///x:a/text()", "/x:*/text()", "/x:1/text()", "/x:a[2]/text()",
+        "/x:a/b/text()", "/x:a/text()[2]", "/x:a/@x:k", "/x:a/@k|/x:a/@l"}) {
+    EXPECT_EQ(XPathHelper::TextOfSimplePath(xpath, *message.document, "urn:x"), std::nullopt) << xpath;
+  }
+  EXPECT_EQ(XPathHelper::TextOfSimplePath("/x:a/text()", *message.document, ""), std::nullopt);
+}
+
 TEST(XPathHelper, FindsAnElementByItsId) {
   const DocumentPtr document{XmlUtil::DeserializeFromString("<a><b><c/></b><b><c k='wanted'>t</c></b></a>")};
   document->getDocumentElement()->getLastElementChild()->getFirstElementChild()->setIdAttribute(u"k", true);
