@@ -109,8 +109,8 @@ const wsrm::SequenceFault& BulkRejectPayload::fault() {
 void BulkRejectPayload::answerForItem(const std::string& reference) {
   if (fault().getErrorCode() != wsrm::SequenceFault::NOSEQFAULT) {
     addField(AGGREGATIONTOKEN_TFDCODE, fault().getErrorCode());
-  } else if (fault().IsNack(reference)) {
-    addField(AGGREGATIONTOKEN_TFDCODE, fault().getNack(reference).getErrorCode());
+  } else if (const auto nack = fault().getNacks().find(reference); nack != fault().getNacks().end()) {
+    addField(AGGREGATIONTOKEN_TFDCODE, nack->second.getErrorCode());
   } else {
     addField(AGGREGATIONTOKEN_QVOCODE, FEEDBACKQVO_REACT);
   }

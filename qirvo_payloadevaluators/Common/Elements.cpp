@@ -6,7 +6,6 @@
 #include "Dom.h"
 
 namespace Elements {
-namespace {
 
 using xercesc::DOMElement;
 
@@ -15,31 +14,18 @@ bool isNamed(const DOMElement& element, std::string_view name) {
   return std::ranges::equal(std::u16string_view{localName ? localName : element.getNodeName()}, name);
 }
 
-/// The element that follows in document order, as long as it is below the root.
-const DOMElement* next(const DOMElement& element, const DOMElement& root) {
-  if (const DOMElement* child = element.getFirstElementChild()) return child;
-  for (const xercesc::DOMNode* node = &element; node != &root; node = node->getParentNode()) {
-    if (node->getNodeType() != xercesc::DOMNode::ELEMENT_NODE) continue;
-    if (const DOMElement* sibling = static_cast<const DOMElement*>(node)->getNextElementSibling()) return sibling;
+const DOMElement* first(const DOMElement& parent, std::string_view name) {
+  for (const DOMElement* child = parent.getFirstElementChild(); child; child = child->getNextElementSibling()) {
+    if (const DOMElement* found = isNamed(*child, name) ? child : first(*child, name)) return found;
   }
   return nullptr;
 }
 
-const DOMElement* nextNamed(const DOMElement& start, const DOMElement& root, std::string_view name) {
-  const DOMElement* element = next(start, root);
-  while (element && !isNamed(*element, name)) element = next(*element, root);
-  return element;
-}
-
-}  // namespace
-
-const DOMElement* first(const DOMElement& parent, std::string_view name) { return nextNamed(parent, parent, name); }
-
 List all(const DOMElement& parent, std::string_view name) {
   List elements;
-  for (const DOMElement* element = first(parent, name); element; element = nextNamed(*element, parent, name)) {
-    elements.push_back(element);
-  }
+  forEach(parent, [&](const DOMElement& element) {
+    if (isNamed(element, name)) elements.push_back(&element);
+  });
   return elements;
 }
 

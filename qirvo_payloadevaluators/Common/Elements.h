@@ -11,6 +11,17 @@ namespace Elements {
 
 using List = std::vector<const xercesc::DOMElement*>;
 
+bool isNamed(const xercesc::DOMElement& element, std::string_view name);
+
+/// Visits them all, whatever their name.
+template <class Visit>
+void forEach(const xercesc::DOMElement& parent, const Visit& visit) {
+  for (const auto* child = parent.getFirstElementChild(); child; child = child->getNextElementSibling()) {
+    visit(*child);
+    forEach(*child, visit);
+  }
+}
+
 /// Null when there is none.
 const xercesc::DOMElement* first(const xercesc::DOMElement& parent, std::string_view name);
 List all(const xercesc::DOMElement& parent, std::string_view name);

@@ -17,9 +17,16 @@ constexpr char REJECTED[] = "RJCT";
 constexpr char PARTLY_ACCEPTED[] = "PART";
 constexpr char ACCEPTED[] = "ACCP";
 
+bool isGroupStatus(const DOMElement& element, const DOMElement& root) {
+  return Elements::isNamed(element, "GrpSts") &&
+         xercesc::XMLString::equals(element.getNamespaceURI(), root.getNamespaceURI());
+}
+
+/// Nothing when the element is missing or empty.
 std::optional<std::string> valueIn(const DOMElement& parent, std::string_view name) {
   const DOMElement* element = Elements::first(parent, name);
-  return element ? Dom::firstText(*element) : std::nullopt;
+  std::string text = element ? Dom::text(*element) : std::string{};
+  return text.empty() ? std::nullopt : std::optional{std::move(text)};
 }
 
 std::string requiredValue(const DOMElement& transaction, std::string_view name) {
@@ -66,12 +73,14 @@ using SepaStsPlugin = PayloadPlugin<SepaStatusPayload>;
 
 Plugin* getPluginInfo() { return new SepaStsPlugin{"SepaSts"}; }
 
-SepaStatusPayload::SepaStatusPayload(const xercesc::DOMDocument* document)
-    : PayloadEvaluator(document, SEPASTATUS), m_Transactions(Elements::all(documentElement(), "TxInfAndSts")) {
-  if (const DOMElement* report = documentElement().getLastElementChild()) m_MessageType = Dom::localName(*report);
-  for (const DOMElement* status : Elements::all(documentElement(), "GrpSts")) {
-    m_GroupStatus = Dom::firstText(*status).value_or(m_GroupStatus);
-  }
+SepaStatusPayload::SepaStatusPayload(const xercesc::DOMDocument* document) : PayloadEvaluator(document, SEPASTATUS) {
+  const DOMElement& root = documentElement();
+  if (const DOMElement* report = root.getLastElementChild()) m_MessageType = Dom::localName(*report);
+  Elements::forEach(root, [&](const DOMElement& element) {
+    if (Elements::isNamed(element, "TxInfAndSts")) m_Transactions.push_back(&element);
+    if (!isGroupStatus(element, root)) return;
+    if (std::string status = Dom::text(element); !status.empty()) m_GroupStatus = std::move(status);
+  });
 }
 
 bool SepaStatusPayload::isAck() { return hasStatus(m_AckState, SETTLED); }
@@ -157,8 +166,8 @@ void SepaStatusPayload::answerForTransaction(const RoutingAggregationCode& reque
 void SepaStatusPayload::addFeedbackOfRejection(const std::string& transactionId) {
   const auto* fault = dynamic_cast<const wsrm::SequenceFault*>(getSequenceResponse());
   if (!fault) throw std::logic_error("SepaStatusPayload is not a fault sequence");
-  if (fault->IsNack(transactionId)) {
-    addField(AGGREGATIONTOKEN_TFDCODE, fault->getNack(transactionId).getErrorCode());
+  if (const auto nack = fault->getNacks().find(transactionId); nack != fault->getNacks().end()) {
+    addField(AGGREGATIONTOKEN_TFDCODE, nack->second.getErrorCode());
   } else {
     addField(AGGREGATIONTOKEN_SAACODE, FEEDBACKQVO_APPROVED);
   }

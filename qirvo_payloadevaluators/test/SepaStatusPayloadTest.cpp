@@ -82,6 +82,15 @@ TEST_F(SepaStatusPayload, TakesTheReasonFromItsOwnPlace) {
   EXPECT_EQ(responseOf(message), "fault [BATCH-1] __NOSEQFAULT TX-1:AC04");
 }
 
+TEST_F(SepaStatusPayload, ReadsItsOwnGroupStatusAndReasonPastComments) {
+  const std::string foreignStatus = R"(<GrpSts xmlns="urn:other">ACSC</GrpSts>)";
+  const Message message =
+      report("<!-- whole batch -->RJCT", transactionStatus("TX-1", "RJCT", "<!-- closed -->AC04") +
+                                             transactionStatus("TX-2", "RJCT", "AM04") + foreignStatus);
+  EXPECT_EQ(traitsOf(message), "reply nack");
+  EXPECT_EQ(message->getOverrideFeedback(), "AC04");
+}
+
 TEST_F(SepaStatusPayload, FailsAlikeOnEveryCallWhenAReportIsBroken) {
   const struct {
     std::string transactions, error;
