@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Common/Elements.h"
 #include "Common/PayloadPlugin.h"
 #include "Dom.h"
 #include "wsrm/SequenceAcknowledgement.h"
@@ -22,49 +23,25 @@ bool isGroupStatus(const DOMElement& element, const DOMElement& root) {
          xercesc::XMLString::equals(element.getNamespaceURI(), root.getNamespaceURI());
 }
 
-/// Nothing when the element is missing or empty.
-std::optional<std::string> valueIn(const DOMElement& parent, std::string_view name) {
+std::string valueIn(const DOMElement& parent, std::string_view name) {
   const DOMElement* element = Elements::first(parent, name);
-  std::string text = element ? Dom::text(*element) : std::string{};
-  return text.empty() ? std::nullopt : std::optional{std::move(text)};
-}
-
-std::string requiredValue(const DOMElement& transaction, std::string_view name) {
-  auto text = valueIn(transaction, name);
-  if (!text) Elements::reportMissing(name, "in [FIToFIPmtStsRpt/TxInfAndSts] ");
-  return std::move(*text);
+  return element ? Dom::text(*element) : std::string{};
 }
 
 // A transaction has other Cd elements too, for its service level and its purpose among others.
-std::optional<std::string> reasonOf(const DOMElement& transaction) {
+std::string reasonOf(const DOMElement& transaction) {
   for (const DOMElement* information : Elements::children(transaction, "StsRsnInf")) {
     for (const DOMElement* reason : Elements::children(*information, "Rsn")) {
-      if (auto code = valueIn(*reason, "Cd")) return code;
+      if (std::string code = valueIn(*reason, "Cd"); !code.empty()) return code;
     }
-  }
-  return std::nullopt;
-}
-
-std::string firstReason(const Elements::List& transactions) {
-  for (const DOMElement* transaction : transactions) {
-    if (auto reason = reasonOf(*transaction)) return std::move(*reason);
   }
   return {};
 }
 
-void addTransaction(const DOMElement& transaction, const std::string& status, wsrm::SequenceResponse& response) {
-  if (const std::string own = requiredValue(transaction, "TxSts"); own != status) {
-    throw std::logic_error("Replied batch [" + response.getIdentifier() + " ] with " + status +
-                           " transactions, contains " + own + " transactions");
-  }
-  const std::string id = requiredValue(transaction, "OrgnlTxId");
-  if (status == SETTLED) {
-    response.AddChild(id, wsrm::Ack{});
-  } else if (const auto reason = reasonOf(transaction)) {
-    response.AddChild(id, wsrm::Nack{*reason});
-  } else {
-    Elements::reportMissing("Cd", "in [FIToFIPmtStsRpt/TxInfAndSts/StsRsnInf/Rsn] ");
-  }
+const std::string& required(const std::string& value, std::string_view name,
+                            std::string_view place = "in [FIToFIPmtStsRpt/TxInfAndSts] ") {
+  if (value.empty()) Elements::reportMissing(name, place);
+  return value;
 }
 
 }  // namespace
@@ -77,9 +54,12 @@ SepaStatusPayload::SepaStatusPayload(const xercesc::DOMDocument* document) : Pay
   const DOMElement& root = documentElement();
   if (const DOMElement* report = root.getLastElementChild()) m_MessageType = Dom::localName(*report);
   Elements::forEach(root, [&](const DOMElement& element) {
-    if (Elements::isNamed(element, "TxInfAndSts")) m_Transactions.push_back(&element);
-    if (!isGroupStatus(element, root)) return;
-    if (std::string status = Dom::text(element); !status.empty()) m_GroupStatus = std::move(status);
+    if (Elements::isNamed(element, "TxInfAndSts")) {
+      m_Transactions.push_back({valueIn(element, "OrgnlTxId"), valueIn(element, "TxSts"), reasonOf(element)});
+      if (m_FirstReason.empty()) m_FirstReason = m_Transactions.back().reason;
+    } else if (isGroupStatus(element, root)) {
+      if (std::string status = Dom::text(element); !status.empty()) m_GroupStatus = std::move(status);
+    }
   });
 }
 
@@ -111,22 +91,34 @@ PayloadEvaluator::ResponsePtr SepaStatusPayload::buildSequenceResponse() {
   }
 
   if (m_Transactions.empty()) Elements::reportMissing("TxInfAndSts", "in [FIToFIPmtStsRpt] document");
-  const std::string status = requiredValue(*m_Transactions.front(), "TxSts");
+  const std::string& status = required(m_Transactions.front().status, "TxSts");
   ResponsePtr response;
   if (status == REJECTED) response = std::make_unique<wsrm::SequenceFault>(batchId);
   if (status == SETTLED) response = std::make_unique<wsrm::SequenceAcknowledgement>(batchId);
   if (response) {
-    for (const DOMElement* transaction : m_Transactions) addTransaction(*transaction, status, *response);
+    for (const Transaction& transaction : m_Transactions) addTransaction(transaction, status, *response);
   }
   takeStatusOfTransactions(status);
   return response;
 }
 
-std::string SepaStatusPayload::getOverrideFeedback() {
-  if (isNack()) {
-    if (!m_FirstReason) m_FirstReason = firstReason(m_Transactions);
-    return *m_FirstReason;
+void SepaStatusPayload::addTransaction(const Transaction& transaction, const std::string& status,
+                                       wsrm::SequenceResponse& response) {
+  if (required(transaction.status, "TxSts") != status) {
+    throw std::logic_error("Replied batch [" + response.getIdentifier() + " ] with " + status +
+                           " transactions, contains " + transaction.status + " transactions");
   }
+  const std::string& id = required(transaction.id, "OrgnlTxId");
+  if (status == SETTLED) {
+    response.AddChild(id, wsrm::Ack{});
+  } else {
+    response.AddChild(
+        id, wsrm::Nack{required(transaction.reason, "Cd", "in [FIToFIPmtStsRpt/TxInfAndSts/StsRsnInf/Rsn] ")});
+  }
+}
+
+std::string SepaStatusPayload::getOverrideFeedback() {
+  if (isNack()) return m_FirstReason;
   if (isAck()) return FEEDBACKQVO_ACK;
   return m_GroupStatus == ACCEPTED ? FEEDBACKQVO_APPROVED : m_GroupStatus;
 }

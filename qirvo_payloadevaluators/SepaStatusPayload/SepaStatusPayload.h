@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "Common/Elements.h"
 #include "Common/PayloadEvaluator.h"
 
 /// A payment status report (pacs.002) about an earlier batch. With the group status "PART" its transactions, which must
@@ -33,7 +33,16 @@ class SepaStatusPayload : public PayloadEvaluator {
   bool isBatchReply() override;
 
  private:
+  /// Read in the one walk over the report. What is missing stays empty, and fails only the questions that need it.
+  struct Transaction {
+    std::string id;
+    std::string status;
+    std::string reason;
+  };
+
   ResponsePtr buildSequenceResponse() override;
+  static void addTransaction(const Transaction& transaction, const std::string& status,
+                             wsrm::SequenceResponse& response);
   bool hasStatus(std::optional<bool>& state, std::string_view status);
   void takeStatusOfTransactions(std::string_view status);
 
@@ -42,10 +51,10 @@ class SepaStatusPayload : public PayloadEvaluator {
   void addFeedbackOfSettlement(const std::string& transactionId);
   void answerForBatch(const RoutingAggregationCode& request);
 
-  Elements::List m_Transactions;
+  std::vector<Transaction> m_Transactions;
   std::string m_MessageType;
   std::string m_GroupStatus;
+  std::string m_FirstReason;
   std::optional<bool> m_AckState;
   std::optional<bool> m_NackState;
-  std::optional<std::string> m_FirstReason;
 };
