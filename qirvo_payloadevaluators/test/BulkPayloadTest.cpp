@@ -116,8 +116,7 @@ TEST_F(BulkAcceptPayload, AnswersForEachItem) {
   EXPECT_THAT(message->getAddParams("IT-1").getData(), ElementsAre(Pair("XSLTPARAMSTTLDAMT", "'1250.75'")));
 
   m_Router.batchTypes = sent("CdtTrf");
-  EXPECT_EQ(
-      Message { bulkAcceptance("SETTLED", TWO_SETTLED) } -> getAddParams("IT-1").getCount(), 0U);
+  EXPECT_EQ(Message(bulkAcceptance("SETTLED", TWO_SETTLED))->getAddParams("IT-1").getCount(), 0U);
 }
 
 TEST_F(BulkAcceptPayload, PassesAnyAmountAsAStringAndNeverAsAnExpression) {
@@ -208,7 +207,7 @@ TEST_F(BulkRejectPayload, FailsAlikeOnEveryCallInsteadOfReactivatingWhatItCouldN
 TEST_F(BulkRejectPayload, PassesTheRoutersOwnFailureBackToIt) {
   m_Router.batchTypes = sent("ChqRfl");
   try {
-    Message { bulkRejection(TWO_REJECTED) } -> getSequenceResponse();
+    Message(bulkRejection(TWO_REJECTED))->getSequenceResponse();
     ADD_FAILURE() << "Nothing was thrown";
   } catch (const RoutingExceptionAggregationFailure& failure) {
     EXPECT_STREQ(failure.what(), "No aggregation records found for [TRN = IT-1]");

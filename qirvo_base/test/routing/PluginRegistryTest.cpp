@@ -83,8 +83,7 @@ TEST_F(PluginRegistry, CleansUpThroughThePluginsOwnDestructorAndLoadsAgain) {
   Evaluator::ReadEvaluators(m_Folder.path());
   for (int round = 0; round < 3; ++round) {
     Evaluator::ReadEvaluators(pluginFolder());
-    EXPECT_EQ(
-        Message { paymentMessage() } -> getMessageType(), "FIToFICstmrCdtTrf");
+    EXPECT_EQ(Message(paymentMessage())->getMessageType(), "FIToFICstmrCdtTrf");
     Evaluator::EvaluatorsCleanup();
     EXPECT_FALSE(Message{paymentMessage()}.isUnderstood());
   }

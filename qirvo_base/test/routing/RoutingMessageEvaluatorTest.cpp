@@ -51,6 +51,14 @@ TEST_F(Fields, AreReadByKeywordOrByIndexAndOnlyOnce) {
   EXPECT_THROW_TEXT(m_Payment->getField(-1), std::invalid_argument, "Unknown field requested [-1]");
 }
 
+TEST_F(Fields, WrapTheDocumentOnlyForAnXPathThatNeedsIt) {
+  EXPECT_EQ(Message(paymentMessage(), paymentMappings())->getField("Receiver"), "BBBBFRPPXXX");
+  EXPECT_EQ(timesTraced("Destroying wrapper"), 0U);
+  EXPECT_EQ(Message(paymentMessage(), {{"Receiver", "//x:BIC[starts-with(., 'B')]/text()"}})->getField("Receiver"),
+            "BBBBFRPPXXX");
+  EXPECT_EQ(timesTraced("Destroying wrapper"), 1U);
+}
+
 TEST_F(Fields, ThatFailAreEmptyAndAreTriedAgain) {
   m_Payment->setKeywordMappings({{"Sender", "//x:BIC["}, {"Unknown", "//x:BIC/text()"}});
   for (const std::string name : {"Sender", "Unknown", "Receiver"}) {
