@@ -1,5 +1,7 @@
 #include "Xslt/FunctionUrl.h"
 
+#include <curl/curl.h>
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +13,17 @@
 #include "Loopback.h"
 #include "Stylesheets.h"
 #include "Waiting.h"
+
+namespace {
+std::string trustedCertificate;
+}
+
+// The function trusts only the system's authorities, so the tests step in where it obtains its handle.
+extern "C" [[gnu::visibility("default")]] CURL* curl_easy_init() {
+  CURL* handle = reinterpret_cast<CURL* (*)()>(::dlsym(RTLD_NEXT, "curl_easy_init"))();
+  if (!trustedCertificate.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, trustedCertificate.c_str());
+  return handle;
+}
 
 namespace Qirvo {
 namespace {
@@ -48,7 +61,9 @@ class WebServer {
 
 struct FunctionUrlTest : testing::Test, Testing::Stylesheets {
   FunctionUrlTest() { ::setenv("no_proxy", "*", 1); }
-  ~FunctionUrlTest() override { FunctionUrl::SSLCertificateFileName = FunctionUrl::SSLCertificatePasswd = ""; }
+  ~FunctionUrlTest() override {
+    FunctionUrl::SSLCertificateFileName = FunctionUrl::SSLCertificatePasswd = trustedCertificate = "";
+  }
 
   std::string get(const std::string& url) { return Base64::decode(valueOf("q:url-get('" + url + "')")); }
 };
@@ -79,15 +94,17 @@ TEST_F(FunctionUrlTest, FetchesOnlyHttpAndHttps) {
   }
 }
 
-TEST_F(FunctionUrlTest, LoadsTheClientCertificateButRefusesAServerThatDoesNotVerify) {
+TEST_F(FunctionUrlTest, ShowsItsCertificateOnlyToAServerThatVerifies) {
   Testing::outputOf({.arguments = {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
                                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-passout",
                                    "pass:opensesame", "-keyout", "both.pem", "-out", "both.pem"},
                      .folder = folder.path()});
-  const std::string address = "127.0.0.1:" + std::to_string(Testing::reservePort());
-  const Testing::ChildProcess server{{.arguments = {"openssl", "s_server", "-www", "-accept", address, "-cert",
-                                                    "both.pem", "-pass", "pass:opensesame"},
-                                      .folder = folder.path()}};
+  const std::string port = std::to_string(Testing::reservePort());
+  const std::string address = "127.0.0.1:" + port;
+  const Testing::ChildProcess server{
+      {.arguments = {"openssl", "s_server", "-www", "-accept", address, "-cert", "both.pem", "-pass", "pass:opensesame",
+                     "-Verify", "1", "-CAfile", "both.pem"},
+       .folder = folder.path()}};
   ASSERT_TRUE(Testing::eventually([&] { return server.output().find("ACCEPT") != std::string::npos; }));
 
   const std::string url = "https://" + address + "/";
@@ -97,6 +114,11 @@ TEST_F(FunctionUrlTest, LoadsTheClientCertificateButRefusesAServerThatDoesNotVer
   FunctionUrl::SSLCertificatePasswd = "opensesame";
   EXPECT_THROW_TEXT(get(url), std::runtime_error,
                     StartsWith("Failed to get [" + url + "] code [60] error [SSL certificate problem"));
+
+  trustedCertificate = folder / "both.pem";
+  EXPECT_THAT(get(url), HasSubstr("Subject: CN=127.0.0.1")) << "the server's page shows the client's certificate";
+  EXPECT_THROW_TEXT(get("https://localhost:" + port), std::runtime_error,
+                    AllOf(HasSubstr("code [60]"), HasSubstr("host name")));
 }
 
 }  // namespace
