@@ -1,5 +1,7 @@
 #include "Xslt/XPathHelper.h"
 
+#include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
+
 #include "Expectations.h"
 #include "Sandbox.h"
 #include "XmlUtil.h"
@@ -106,6 +108,27 @@ TEST(XPathHelper, LeavesEveryOtherXPathToXalan) {
     EXPECT_EQ(XPathHelper::TextOfSimplePath(xpath, *message.document, "urn:x"), std::nullopt) << xpath;
   }
   EXPECT_EQ(XPathHelper::TextOfSimplePath("/x:a/text()", *message.document, ""), std::nullopt);
+}
+
+TEST(XPathHelper, EveryAxisLeadsWhereItDoesInXalansOwnWrapper) {
+  const Message message{
+      "<!DOCTYPE a><!--c--><a xmlns:p='urn:p' k='1'>t<b p:k='2' l='3'><?i d?><c/>u</b><!--d--><b/></a><?j?>"};
+  xalanc::XercesDocumentWrapper mapped{xalanc::XalanMemMgrs::getDefaultXercesMemMgr(), message.document.get(), true,
+                                       true, true};
+  for (const std::string axis : {"ancestor", "attribute", "child", "descendant", "following", "following-sibling",
+                                 "namespace", "parent", "preceding", "preceding-sibling", "self"}) {
+    for (const char* start : {"/.", "//c", "//b[last()]", "//text()", "//@p:k", "//node()"}) {
+      const std::string xpath = start + ("/" + axis) + "::node()";
+      const auto nodes = XPathHelper::EvaluateNodes(xpath, message.view.get());
+      const auto expected = XPathHelper::EvaluateNodes(xpath, &mapped);
+      ASSERT_EQ(nodes.getLength(), expected.getLength()) << xpath;
+      for (std::size_t i = 0; i < nodes.getLength(); ++i) {
+        EXPECT_EQ(message.view.domNode(nodes.item(i)),
+                  expected.item(i) == &mapped ? message.document.get() : mapped.mapNode(expected.item(i)))
+            << xpath;
+      }
+    }
+  }
 }
 
 TEST(XPathHelper, FindsAnElementByItsId) {
