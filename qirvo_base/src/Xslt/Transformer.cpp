@@ -18,6 +18,15 @@ CallbackSizeType appendOutput(const char* bytes, CallbackSizeType size, void* ou
   return size;
 }
 
+/// Builds text where Xalan would build CDATA sections, which text() does not see when the next filter reads them.
+class DocumentBuilder : public xalanc::FormatterToXercesDOM {
+ public:
+  explicit DocumentBuilder(xercesc::DOMDocument& output) : FormatterToXercesDOM(&output, nullptr) {}
+
+  void cdata(const XMLCh* text, size_type length) override { characters(text, length); }
+  void charactersRaw(const XMLCh* text, size_type length) override { characters(text, length); }
+};
+
 }  // namespace
 
 Transformer& Transformer::ofThisThread() { return transformers.get(); }
@@ -66,7 +75,7 @@ std::string Transformer::toBytes(const xalanc::XalanParsedSource& source, const 
 
 DocumentPtr Transformer::toDocument(const xalanc::XalanParsedSource& source, const Stylesheet& stylesheet) {
   DocumentPtr output{Dom::implementation().createDocument()};
-  xalanc::FormatterToXercesDOM builder{output.get(), nullptr};
+  DocumentBuilder builder{*output};
   if (m_Xalan.transform(source, &stylesheet, xalanc::XSLTResultTarget{builder}) != 0) {
     throw std::runtime_error(std::string{"Xalan transform error: "} + m_Xalan.getLastError());
   }

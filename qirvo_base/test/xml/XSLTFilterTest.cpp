@@ -49,18 +49,35 @@ TEST_F(XSLTFilterTest, GivesTheSameResultByEveryWayInAndOut) {
                     "Method BufferToXml not supported.");
 }
 
-TEST_F(XSLTFilterTest, AResultDocumentKeepsItsNamespaces) {
-  NameValueCollection headers{
-      stylesheets.add("<r xmlns='urn:a' k='v'><b:c xmlns:b='urn:b' b:k='w'/><e xmlns=''/></r>", "")};
-  filter.ProcessMessage(document.get(), headers, true);
-  EXPECT_EQ(XmlUtil::getNamespace(input()), "urn:a");
-  const NameValueCollection reader{stylesheets.add(
-      "<xsl:for-each select='//*|//@*'><xsl:value-of select='concat(local-name(), \"=\", namespace-uri(), \" \")'/>"
-      "</xsl:for-each>")};
-  headers = reader;
-  filter.ProcessMessage(input(), output, headers, true);
-  EXPECT_EQ(output.get()->str(), "r=urn:a k= c=urn:b k=urn:b e= ");
-  EXPECT_EQ(filtered(filter, documentText(), reader), output.get()->str());
+TEST_F(XSLTFilterTest, TheNextFilterReadsAResultDocumentAsItWouldItsText) {
+  const struct {
+    const char *body, *rootNamespace, *nodes;
+  } cases[] = {
+      {"<r xmlns='urn:a' k='v'><b:c xmlns:b='urn:b' b:k='w'/><e xmlns=''/></r>", "urn:a",
+       "{urn:a}r {}k {urn:b}c {urn:b}k {}e "},
+      {"<xsl:element name='r' namespace='urn:a'><xsl:attribute name='k' namespace='urn:b'/>"
+       "<xsl:element name='e'/></xsl:element>",
+       "urn:a", "{urn:a}r {urn:b}k {}e "},
+      {"<xsl:copy-of select='*/*'/>", "urn:p", "{urn:p}i {http://www.w3.org/XML/1998/namespace}lang {urn:m}j "},
+      {"<data>1 &lt; <xsl:value-of select='2'/></data>", "", "{}data [1 < 2] "},
+      {"<r>a<xsl:text disable-output-escaping='yes'>&amp;amp;</xsl:text>b</r>", "", "{}r [a&amp;b] "}};
+  const NameValueCollection reader{
+      stylesheets.add("<xsl:for-each select='//*|//@*'><xsl:value-of select='concat(\"{\", namespace-uri(), \"}\", "
+                      "local-name(), \" \")'/>"
+                      "</xsl:for-each><xsl:for-each select='//text()'>[<xsl:value-of select='.'/>] </xsl:for-each>")};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    document.reset(
+        XmlUtil::DeserializeFromString("<m xmlns='urn:m' xmlns:p='urn:p'><p:i xml:lang='ro'><j/></p:i></m>"));
+    NameValueCollection headers{stylesheets.add(c.body, "<xsl:output cdata-section-elements='data'/>")};
+    filter.ProcessMessage(document.get(), headers, true);
+    EXPECT_EQ(XmlUtil::getNamespace(input()), c.rootNamespace);
+
+    headers = reader;
+    filter.ProcessMessage(input(), output, headers, true);
+    EXPECT_EQ(output.get()->str(), c.nodes);
+    EXPECT_EQ(filtered(filter, documentText(), reader), c.nodes);
+  }
 }
 
 TEST_F(XSLTFilterTest, TransformsAWrappedDocumentManyTimes) {
