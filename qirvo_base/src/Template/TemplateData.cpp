@@ -76,13 +76,13 @@ TemplateData::NodeMatchReturn TemplateData::Matches(const ManagedBuffer& text, D
   TemplateOutput::documentOf(*root);
   TemplateText view{text.view()};
   TemplateCursor cursor{&view};
-  return match(cursor, *root, false);
+  return match(cursor, *root);
 }
 
-TemplateData::NodeMatchReturn TemplateData::match(TemplateCursor& cursor, DOMNode& output, bool isRequired) const {
+TemplateData::NodeMatchReturn TemplateData::match(TemplateCursor& cursor, DOMNode& output) const {
   try {
     const std::size_t start = cursor.offset;
-    const NodeMatchReturn result = repeat(cursor, output, isRequired);
+    const NodeMatchReturn result = repeat(cursor, output);
     m_MatchEnd = cursor.offset - start;
     return result;
   } catch (const xercesc::OutOfMemoryException& error) {
@@ -90,7 +90,7 @@ TemplateData::NodeMatchReturn TemplateData::match(TemplateCursor& cursor, DOMNod
   }
 }
 
-TemplateData::NodeMatchReturn TemplateData::repeat(TemplateCursor& cursor, DOMNode& output, bool isRequired) const {
+TemplateData::NodeMatchReturn TemplateData::repeat(TemplateCursor& cursor, DOMNode& output) const {
   const int limit = m_MaxOccurs == NOT_SET ? UNBOUNDED : m_MaxOccurs;
   if (limit <= 0) return Failed;
 
@@ -103,7 +103,7 @@ TemplateData::NodeMatchReturn TemplateData::repeat(TemplateCursor& cursor, DOMNo
     // An empty match would come again without end.
     if (++count == limit || (*length == 0 && limit == UNBOUNDED)) return Matched;
   }
-  if (count < m_MinOccurs || (count == 0 && isRequired)) {
+  if (count < m_MinOccurs) {
     QIRVO_DEBUG("REGEX not matched; node failed " << m_FriendlyName);
     return Failed;
   }

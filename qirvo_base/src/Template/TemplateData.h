@@ -50,9 +50,9 @@ class QIRVO_BASE_API TemplateData {
  private:
   friend class TemplateNode;
 
-  /// Moves the cursor past what it consumes. `isRequired` asks for one match even where minOccurs does not.
-  NodeMatchReturn match(TemplateCursor& cursor, xercesc::DOMNode& output, bool isRequired) const;
-  NodeMatchReturn repeat(TemplateCursor& cursor, xercesc::DOMNode& output, bool isRequired) const;
+  /// Moves the cursor past what it consumes.
+  NodeMatchReturn match(TemplateCursor& cursor, xercesc::DOMNode& output) const;
+  NodeMatchReturn repeat(TemplateCursor& cursor, xercesc::DOMNode& output) const;
   /// One attempt. Gives the length of the match, if there is one.
   std::optional<std::size_t> MatchSingle(TemplateCursor& cursor, xercesc::DOMNode& output) const;
 

@@ -108,8 +108,9 @@ bool TemplateNode::match(TemplateCursor& cursor, DOMNode& output) const {
   return true;
 }
 
+// An optional expression that is absent has not failed, also under cond="every". Stored templates may rely on that.
 bool TemplateNode::matchExpression(const TemplateData& data, TemplateCursor& cursor, DOMNode& output) const {
-  if (data.match(cursor, output, m_MustMatchAll) != TemplateData::Failed) return true;
+  if (data.match(cursor, output) != TemplateData::Failed) return true;
   QIRVO_DEBUG("regex failed");
   return !m_MustMatchAll && data.getMinOccurs() <= 0;
 }

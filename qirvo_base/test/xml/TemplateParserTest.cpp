@@ -98,8 +98,8 @@ TEST(TemplateParser, MatchesExpressionsAsOftenAsAllowed) {
        {code("minOccurs='2'"), "ABC", "FAILED <E c='ABC'/>", 0},
        {code("minOccurs='0'"), "123", "", 0},
        {code("maxOccurs='0'"), "ABC", "", 0},
-       {inner("A", regex("(?<a>a)") + regex("(?<b>b)"), "cond='every'"), "aa", "FAILED <E a='a'/><E a='a'/>", 0},
-       {inner("A", regex("(?<a>a)") + regex("b"), "cond='every'"), "ab", "<E a='a'/>", 2}});
+       {inner("A", regex("(?<a>a)") + regex("(?<b>b)"), "cond='every'"), "aa", "<E a='a'/><E a='a'/>", 2},
+       {inner("A", regex("(?<a>a)") + regex("b", "maxOccurs='0'"), "cond='every'"), "ab", "FAILED <E a='a'/>", 0}});
 }
 
 TEST(TemplateParser, PassesOverSkipPatternsAndEyecatchers) {
