@@ -74,7 +74,7 @@ TemplateData::NodeMatchReturn TemplateData::Matches(const ManagedBuffer& text, D
     throw std::invalid_argument("TemplateData::Matches attempted on a null document ( root )");
   }
   TemplateOutput::documentOf(*root);
-  TemplateText view{text.view()};
+  const TemplateText view{text.view()};
   TemplateCursor cursor{&view};
   return match(cursor, *root);
 }

@@ -86,7 +86,7 @@ const TemplateNode& TemplateNode::FindTemplate(const std::string& id) const {
 
 bool TemplateNode::MatchTemplate(const ManagedBuffer& text, DOMNode* root) {
   if (!root) throw std::invalid_argument("root is NULL");
-  TemplateText view{text.view()};
+  const TemplateText view{text.view()};
   TemplateCursor cursor{&view};
   return match(cursor, *root);
 }

@@ -24,12 +24,11 @@ bool TemplateNodeRoot::MatchTemplate(std::string_view text, xercesc::DOMNode* ro
   if (m_JoinsCrLf) QIRVO_DEBUG("Replacing CRLF with LF");
 
   TemplateOutput::append(*root, TemplateOutput::createElement(*root, m_Id));
-  TemplateText view{text, m_JoinsCrLf};
+  const TemplateText view{text, m_JoinsCrLf};
   TemplateCursor cursor{&view};
   const bool matched = m_Children.front().match(cursor, *root->getLastChild());
   m_MatchEnd = cursor.offset;
   m_ConsumedBytes = cursor.position.byte() - text.data();
-  m_ReachedEnd = view.wasReadToEnd();
   return matched;
 }
 

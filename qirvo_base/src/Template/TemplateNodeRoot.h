@@ -19,12 +19,10 @@ class QIRVO_BASE_API TemplateNodeRoot : public TemplateNode {
 
   /// As in TemplateParser.
   std::size_t getConsumedBytes() const { return m_ConsumedBytes; }
-  bool reachedEnd() const { return m_ReachedEnd; }
 
  private:
   bool m_JoinsCrLf = false;
   std::size_t m_ConsumedBytes = 0;
-  bool m_ReachedEnd = false;
 };
 
 }  // namespace Qirvo

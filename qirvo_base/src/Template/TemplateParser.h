@@ -27,9 +27,6 @@ class QIRVO_BASE_API TemplateParser {
   std::size_t getMatchEnd() const { return m_Root.getMatchEnd(); }
   /// The same in bytes of the text as it was given, which is where the next record starts.
   std::size_t getConsumedBytes() const { return m_Root.getConsumedBytes(); }
-  /// False when the last match, successful or not, would have come out the same whatever followed its text.
-  /// True when an expression got to the end of the text, if only in a vain search for something optional.
-  bool reachedEnd() const { return m_Root.reachedEnd(); }
 
   const TemplateNodeRoot& getRoot() const { return m_Root; }
   const std::string& getTemplateFile() const { return m_TemplateFile; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <string>
@@ -9,10 +8,9 @@
 
 namespace Qirvo {
 
-/// The text of one match, read in place. It can present each CR LF as one LF, and it notes how far it has been read.
+/// The text of one match, read in place. It can present each CR LF as one LF.
 class TemplateText {
  public:
-  /// Not a random-access iterator, so that a regular expression cannot get to the end unnoticed.
   class Iterator {
    public:
     using iterator_category = std::bidirectional_iterator_tag;
@@ -22,7 +20,7 @@ class TemplateText {
     using reference = const char&;
 
     Iterator() = default;
-    Iterator(TemplateText& text, const char* byte) : m_Text(&text), m_Byte(byte) {}
+    Iterator(const TemplateText& text, const char* byte) : m_Text(&text), m_Byte(byte) {}
 
     const char* byte() const { return m_Byte; }
 
@@ -31,7 +29,6 @@ class TemplateText {
 
     Iterator& operator++() {
       m_Byte += m_Text->isPairAt(m_Byte) ? 2 : 1;
-      m_Text->m_Furthest = std::max(m_Text->m_Furthest, m_Byte);
       return *this;
     }
     Iterator& operator--() {
@@ -42,17 +39,17 @@ class TemplateText {
     Iterator operator--(int) { return std::exchange(*this, --Iterator{*this}); }
 
    private:
-    TemplateText* m_Text = nullptr;
+    const TemplateText* m_Text = nullptr;
     const char* m_Byte = nullptr;
   };
 
   explicit TemplateText(std::string_view bytes, bool joinsCrLf = false)
-      : m_Begin(bytes.data()), m_End(m_Begin + bytes.size()), m_Furthest(m_Begin), m_JoinsCrLf(joinsCrLf) {}
+      : m_Begin(bytes.data()), m_End(m_Begin + bytes.size()), m_JoinsCrLf(joinsCrLf) {}
   TemplateText(const TemplateText&) = delete;
   TemplateText& operator=(const TemplateText&) = delete;
 
-  Iterator begin() { return {*this, m_Begin}; }
-  Iterator end() { return {*this, m_End}; }
+  Iterator begin() const { return {*this, m_Begin}; }
+  Iterator end() const { return {*this, m_End}; }
 
   /// The characters between two positions, and their count.
   std::string between(Iterator first, Iterator last) const {
@@ -62,15 +59,10 @@ class TemplateText {
     return m_JoinsCrLf ? std::distance(first, last) : last.byte() - first.byte();
   }
 
-  /// At most that many characters, for a trace line: taking them does not count as reading.
+  /// At most that many characters, for a trace line.
   std::string peek(Iterator from, std::size_t count) const {
-    TemplateText rest{std::string_view{from.byte(), m_End}.substr(0, 2 * count), m_JoinsCrLf};
+    const TemplateText rest{std::string_view{from.byte(), m_End}.substr(0, 2 * count), m_JoinsCrLf};
     return rest.between(rest.begin(), rest.end()).substr(0, count);
-  }
-
-  /// True once the end has been met, or a last CR whose LF may be still to come.
-  bool wasReadToEnd() const {
-    return m_Furthest == m_End || (m_JoinsCrLf && m_Furthest + 1 == m_End && *m_Furthest == '\r');
   }
 
  private:
@@ -78,13 +70,12 @@ class TemplateText {
 
   const char* m_Begin;
   const char* m_End;
-  const char* m_Furthest;
   bool m_JoinsCrLf;
 };
 
 /// How far a match has got in its text.
 struct TemplateCursor {
-  TemplateText* text;
+  const TemplateText* text;
   TemplateText::Iterator position = text->begin();
   std::size_t offset = 0;  ///< the characters before the position
   std::size_t depth = 0;   ///< the references that led here

@@ -149,25 +149,6 @@ TEST(TemplateParser, CountsCrLfAsOneCharacterButTwoBytesInLfMode) {
   EXPECT_EQ(parser.getConsumedBytes(), 7);
 }
 
-TEST(TemplateParser, TellsWhenMoreTextCouldHaveChangedTheMatch) {
-  const std::string text = "ab12\r\ncd;\r\nzz";
-  for (const char* expression : {"(?<v>[a-z]+[0-9]*)\\n?", "(?<v>ab12\\nc|ab)", "(?<v>.{6})", "(?<v>.*?);", "(?<v>cd)$",
-                                 "(?<v>ab)(?!12\\ncd)", "(?<v>[0-9]+)\\b"}) {
-    SCOPED_TRACE(expression);
-    TemplateParser parser =
-        parserOf(inner("A", regex(expression, "friendlyName='E' minOccurs='1' maxOccurs='1'")), "crlfMode='LF'");
-    const auto outcome = [&](std::size_t length) {
-      const std::string result = match(parser, std::string_view{text}.substr(0, length));
-      return std::pair{result, parser.getConsumedBytes()};
-    };
-    const auto whole = outcome(text.size());
-    EXPECT_EQ(parser.reachedEnd(), whole.first == "FAILED ");
-    for (std::size_t length = 0; length < text.size(); ++length) {
-      EXPECT_TRUE(outcome(length) == whole || parser.reachedEnd()) << "cut at " << length;
-    }
-  }
-}
-
 TEST(TemplateParser, ReportsFaultsOfTheTemplateWhenItIsMatched) {
   const struct {
     std::string content, error;
