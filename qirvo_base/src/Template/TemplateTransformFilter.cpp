@@ -25,7 +25,8 @@ void appendTransformed(DOMElement& root, std::string_view bytes, TemplateParser&
   DOMElement& transformed = Dom::appendElement(root, "Transformed");
   QIRVO_DEBUG("Transformed elem. created.");
   QIRVO_DEBUG("Transformed node appended");
-  if (!parser.Matches(bytes, &transformed)) {
+  // An empty message comes in a buffer without a data area, which the parser would refuse.
+  if (!parser.Matches(bytes.empty() ? "" : bytes, &transformed)) {
     QIRVO_TRACE("MATCH FAILED");
     throw std::runtime_error("Template not matched. Document could not be parsed");
   }

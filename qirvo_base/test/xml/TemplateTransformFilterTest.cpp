@@ -32,8 +32,10 @@ TEST_F(TemplateTransformFilterTest, KeepsTheOriginalBytesBesideTheResult) {
 
 TEST_F(TemplateTransformFilterTest, ATextThatDoesNotMatchLeavesTheOutputBuffer) {
   const auto output = bufferWith("untouched");
-  EXPECT_THROW_TEXT(filter.ProcessMessage(bufferWith("none"), output, headers, true), std::runtime_error,
-                    "Template not matched. Document could not be parsed");
+  for (const char* text : {"none", ""}) {
+    EXPECT_THROW_TEXT(filter.ProcessMessage(bufferWith(text), output, headers, true), std::runtime_error,
+                      "Template not matched. Document could not be parsed");
+  }
   EXPECT_EQ(output.get()->str(), "untouched");
 }
 
