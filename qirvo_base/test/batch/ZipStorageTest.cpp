@@ -150,6 +150,9 @@ TEST(BatchZipArchiveStorage, CountsMoreThan65535Entries) {
   const TraceOff quiet;
   const std::string archive = zipped<BatchZipArchiveStorage>(std::vector(65537, textItem("x")));
   EXPECT_EQ(unzipped<BatchZipArchiveStorage>(archive).size(), 65537U);
+  const TemporaryFolder folder;
+  EXPECT_THAT(outputOf({.arguments = {"unzip", "-Zh", folder.write("many.zip", archive)}}),
+              HasSubstr("entries: 65537"));
 }
 
 TEST(BatchZipArchiveStorage, LosesNoEntryToACountThatIsTooLow) {

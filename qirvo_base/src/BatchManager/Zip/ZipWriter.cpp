@@ -22,8 +22,11 @@ constexpr uLong MADE_BY_UNIX = 3 << 8 | 20;
 constexpr uLong UTF8_NAME_FLAG = 1 << 11;
 constexpr uLong PLAIN_FILE = uLong{S_IFREG | 0644} << 16;
 constexpr int ALREADY_DEFLATED = 1;
-constexpr std::size_t ENTRY_HEADERS_SIZE = 30 + 46;
-constexpr std::size_t CLOSING_RECORDS_SIZE = 56 + 20 + 22;
+constexpr std::size_t ENTRY_HEADER_SIZE = 30;
+constexpr std::size_t DIRECTORY_RECORD_SIZE = 46;
+constexpr std::size_t CLOSING_RECORD_SIZE = 22;
+constexpr std::size_t ZIP64_RECORDS_SIZE = 56 + 20;
+constexpr std::size_t MOST_WITHOUT_ZIP64 = std::numeric_limits<std::uint16_t>::max();
 
 const Bytef* bytesOf(std::string_view text) { return reinterpret_cast<const Bytef*>(text.data()); }
 
@@ -62,6 +65,23 @@ zip_fileinfo plainFileOfNow() {
   return info;
 }
 
+std::string littleEndian(std::uint64_t number, std::size_t width) {
+  std::string bytes;
+  for (; bytes.size() < width; number >>= 8) bytes += static_cast<char>(number);
+  return bytes;
+}
+
+/// The Zip64 closing record and its locator, for an archive on one disk.
+std::string zip64Records(std::size_t count, std::size_t directoryOffset, std::size_t directorySize) {
+  constexpr int REST_OF_RECORD = 44;
+  const std::string version = littleEndian(45, 2);
+  const std::string firstDisk = littleEndian(0, 4);
+  const std::string record = "PK\6\6" + littleEndian(REST_OF_RECORD, 8) + version + version + firstDisk + firstDisk +
+                             littleEndian(count, 8) + littleEndian(count, 8) + littleEndian(directorySize, 8) +
+                             littleEndian(directoryOffset, 8);
+  return record + "PK\6\7" + firstDisk + littleEndian(directoryOffset + directorySize, 8) + littleEndian(1, 4);
+}
+
 int abandon(zipFile archive) { return zipClose(archive, nullptr); }
 
 }  // namespace
@@ -71,17 +91,14 @@ void ZipWriter::add(const std::string& name, std::string_view content) {
     throw ZipError{"the entry's name is too long or holds a NUL"};
   }
   m_Entries.push_back({name, deflated(content), content.size(), crc32_z(0, bytesOf(content), content.size())});
-}
-
-std::size_t ZipWriter::archiveSize() const {
-  std::size_t size = CLOSING_RECORDS_SIZE;
-  for (const Entry& entry : m_Entries) size += ENTRY_HEADERS_SIZE + 2 * entry.name.size() + entry.deflated.size();
-  return size;
+  m_EntriesSize += ENTRY_HEADER_SIZE + name.size() + m_Entries.back().deflated.size();
+  m_DirectorySize += DIRECTORY_RECORD_SIZE + name.size();
 }
 
 std::string ZipWriter::archive() const {
+  const std::size_t directoryEnd = m_EntriesSize + m_DirectorySize;
   MemoryFile file;
-  file.bytes.reserve(archiveSize());
+  file.bytes.reserve(directoryEnd + ZIP64_RECORDS_SIZE + CLOSING_RECORD_SIZE);
   zlib_filefunc64_def functions = MemoryFile::functions();
   Handle<void, abandon> zip{zipOpen2_64(&file, APPEND_STATUS_CREATE, nullptr, &functions)};
   ZipError::check(zip ? ZIP_OK : Z_MEM_ERROR);
@@ -96,6 +113,11 @@ std::string ZipWriter::archive() const {
     ZipError::check(zipCloseFileInZipRaw64(zip.get(), entry.size, entry.checksum));
   }
   ZipError::check(zipClose(zip.release(), nullptr));
+
+  // minizip 1.1 lets the count stop at 65,535, and other programs then take the archive for damaged.
+  if (m_Entries.size() > MOST_WITHOUT_ZIP64 && file.bytes.size() == directoryEnd + CLOSING_RECORD_SIZE) {
+    file.bytes.insert(directoryEnd, zip64Records(m_Entries.size(), m_EntriesSize, m_DirectorySize));
+  }
   return std::move(file.bytes);
 }
 

@@ -24,9 +24,10 @@ class ZipWriter {
     unsigned long checksum;
   };
 
-  std::size_t archiveSize() const;
-
   std::deque<Entry> m_Entries;
+  /// The bytes that the entries will take in the archive, and those of its directory.
+  std::size_t m_EntriesSize = 0;
+  std::size_t m_DirectorySize = 0;
 };
 
 }  // namespace Qirvo
