@@ -227,6 +227,20 @@ TEST_F(Exchange, ACommitAfterTheHelperDroppedPutsFailsAsAWhole) {
   EXPECT_THAT(drain(broker), ElementsAre("next"));
 }
 
+TEST_F(Exchange, ACommitFailsWhenAnEmptyGetGaveEarlierGetsBack) {
+  putCommitted({"payment"});
+  for (const bool syncpoint : {true, false}) {
+    EXPECT_EQ(helper.get(), "payment");
+    EXPECT_EQ(helper.get(syncpoint), "none");
+    EXPECT_FALSE(helper.commit());
+  }
+
+  EXPECT_EQ(helper.get(), "payment");
+  EXPECT_TRUE(helper.commit());
+  EXPECT_EQ(helper.get(), "none");
+  EXPECT_TRUE(helper.commit()) << "there was nothing to give back";
+}
+
 TEST_F(Exchange, APutThatFailsForGoodLeavesNothingForTheNextOperation) {
   putCommitted({"waiting"});
   helper.put("earlier");

@@ -121,6 +121,10 @@ TEST_F(MqFilterOnBroker, PutsAndGetsSingleMessagesUnderItsTransaction) {
   expectFatalWarning([&] { get(m_Filter, {{"MQMSGID", sent["MQMSGID"]}}); }, NO_MESSAGE);
   EXPECT_EQ(get(m_Filter).body, "first");
   m_Filter.Commit();
+
+  EXPECT_EQ(get(m_Filter).body, "second");
+  expectFatalWarning([&] { get(m_Filter); }, NO_MESSAGE);
+  EXPECT_THROW(m_Filter.Commit(), std::runtime_error) << "the empty get gave the message back";
   EXPECT_THAT(drain(), ElementsAre("second"));
   EXPECT_THAT(drain("BACKUP"), ElementsAre("third"));
 }

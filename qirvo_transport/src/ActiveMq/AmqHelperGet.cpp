@@ -107,7 +107,7 @@ long AmqHelper::reopenAfterEmptyGet() {
   noMessage();
   QIRVO_DEBUG("No message found on attempt :0");
   QIRVO_DEBUG("Attempting reopen of queue");
-  const bool dropsWork = m_WorkDropped || session().hasUncommittedPuts();
+  const bool dropsWork = m_WorkDropped || session().hasUncommittedWork();
   rollback();
   m_WorkDropped = dropsWork;
   reconnect();

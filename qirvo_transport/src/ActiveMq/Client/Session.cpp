@@ -48,7 +48,7 @@ void Session::send(const cms::Destination& queue, cms::Message& message, Confirm
   } else {
     m_Connection.call(std::move(command));
   }
-  m_Transaction.hasPuts = m_Mode == TRANSACTED;
+  m_Transaction.hasWork = m_Mode == TRANSACTED;
 }
 
 void Session::subscribe(Subscription& subscription) {
@@ -95,7 +95,7 @@ void Session::acknowledge(const Subscription& subscription, const Delivery& deli
   auto command = OpenWire::messageAck(m_Id, subscription, transaction(), delivery, OpenWire::AckKind::Individual);
   if (m_Mode == TRANSACTED) {
     m_Connection.post(std::move(command));
-    m_Transaction.hasGets = true;
+    m_Transaction.hasWork = true;
   } else {
     m_Connection.call(std::move(command));
   }

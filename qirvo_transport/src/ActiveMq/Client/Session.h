@@ -28,8 +28,7 @@ class Session {
   /// Either ends the transaction, also when it throws. A commit that throws for want of an answer may have happened.
   void commit() { finish(OpenWire::TransactionStep::Commit); }
   void rollback() { finish(OpenWire::TransactionStep::Rollback); }
-  bool hasUncommittedPuts() const { return m_Transaction.hasPuts; }
-  bool hasUncommittedWork() const { return m_Transaction.hasPuts || m_Transaction.hasGets; }
+  bool hasUncommittedWork() const { return m_Transaction.hasWork; }
 
   /// Gives the subscription a new id and starts it. The end of a transaction may end it: see isSubscribed.
   void subscribe(OpenWire::Subscription& subscription);
@@ -52,8 +51,7 @@ class Session {
  private:
   struct Transaction {
     std::int64_t number = OpenWire::NO_TRANSACTION;
-    bool hasPuts = false;
-    bool hasGets = false;
+    bool hasWork = false;  ///< a message was sent or acknowledged; a refused send begins a transaction too
   };
 
   /// The broker sequence numbers of what a consumer has handed out; in a transacted session, during this transaction.
