@@ -55,11 +55,12 @@ TEST(Connection, RefusesAMalformedUri) {
   }
 }
 
-TEST(Connection, ShowsNoPasswordInATraceOrAnError) {
+TEST(Connection, ShowsNoPassword) {
   TestHelper helper;
   for (const std::string& uri : {unusedUri() + "?username=u&password=hunter2", "tcp://u:hunter2@host:1"s,
                                  "failover:(" + unusedUri() + "?password=hunter2,bad)"}) {
     EXPECT_THROW_TEXT(helper.connect("", uri, false), cms::CMSException, Not(HasSubstr("hunter2")));
+    EXPECT_THAT(helper.getLastReplyQueueManager(), AllOf(HasSubstr("****"), Not(HasSubstr("hunter2"))));
   }
   EXPECT_THAT(traceText(), AllOf(HasSubstr("password=****"), Not(HasSubstr("hunter2"))));
 }

@@ -116,8 +116,8 @@ class QIRVO_TRANSPORT_API AmqHelper : public TransportHelper {
   std::string getApplicationName() const override { return m_ApplicationName; }
   /// Broker messages carry no reply options.
   TransportReplyOptions getLastReplyOptions() const override { return TransportReplyOptions{}; }
-  /// This helper's own URI, with any password in it.
-  std::string getLastReplyQueueManager() const override { return m_BrokerUri; }
+  /// This helper's own URI with any password masked, since the name of a queue manager gets traced and sent on.
+  std::string getLastReplyQueueManager() const override;
   std::string getLastReplyBrokerURI() const { return m_ReplyBrokerUri; }
   int getLastSequenceId() const { return m_GroupSequence; }
   /// When the last message was sent, in seconds since 1970.

@@ -3,6 +3,7 @@
 #include "ActiveMq/AmqHelper.h"
 #include "Base64.h"
 #include "NameTable.h"
+#include "Secrets.h"
 #include "Trace.h"
 
 namespace Qirvo {
@@ -40,6 +41,8 @@ void AmqHelper::setMessageFormat(const std::string& format) {
   if (!kind) throw std::logic_error("Unknown message format");
   m_Format = *kind;
 }
+
+std::string AmqHelper::getLastReplyQueueManager() const { return Secrets::Masked(m_BrokerUri); }
 
 void AmqHelper::setHeaders(cms::Message& message) const {
   message.type = ToString(m_MessageType);
