@@ -14,7 +14,9 @@ namespace Qirvo::Testing {
 /// - "serve": a body. Carries out orders such as "put 100", "get 100" and "getById 100" from the queue "orders", with a
 ///   commit for each message, and puts the nanoseconds that each order took on the queue "results".
 inline Command jmsPeer(const std::string& action, const std::string& uri, const std::string& queue, std::string input) {
-  return {.arguments = {"java", "-XX:-UsePerfData", "-cp", "/usr/share/activemq/lib/*",
+  // Only a benchmark runs long enough to repay the optimising compiler.
+  const char* compilers = action == "serve" ? "-XX:+TieredCompilation" : "-XX:TieredStopAtLevel=1";
+  return {.arguments = {"java", compilers, "-XX:-UsePerfData", "-cp", "/usr/share/activemq/lib/*",
                         sourcePath("testing/JmsPeer.java"), action, uri, queue},
           .input = std::move(input)};
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,8 +29,8 @@ class TestHelper : public AmqHelper {
   }
 
   /// Returns the message's id.
-  std::string put(std::string body, bool syncpoint = true) {
-    putOne(reinterpret_cast<unsigned char*>(body.data()), body.size(), syncpoint);
+  std::string put(std::string_view body, bool syncpoint = true) {
+    putOne(reinterpret_cast<unsigned char*>(const_cast<char*>(body.data())), body.size(), syncpoint);
     return getLastMessageId();
   }
 

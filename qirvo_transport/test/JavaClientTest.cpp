@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <string_view>
+
 #include "BrokerFixture.h"
 #include "JmsPeer.h"
 #include "StringUtil.h"
@@ -12,7 +15,7 @@ using Texts = std::vector<std::string>;
 
 struct Body {
   std::string kind;
-  std::string bytes;
+  std::string_view bytes;
 };
 
 Texts split(const std::string& text, const char* separator) {
@@ -23,33 +26,39 @@ Texts split(const std::string& text, const char* separator) {
   return fields;
 }
 
-std::vector<Body> smallBodies() {
-  const std::string odd = "Plăți € \xF0\x9F\x92\xB6 \xED\x95\x9C \0 \x1F"s;
-  std::string everyByte;
-  for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
-  return {{"text", odd}, {"bytes", everyByte + "\xC0\x80"}, {"text", ""}, {"bytes", ""}};
+std::string everyByte() {
+  std::string bytes;
+  for (int byte = 0; byte < 256; ++byte) bytes += static_cast<char>(byte);
+  return bytes;
 }
 
-std::vector<Body> allBodies() {
-  std::string large = "€";
-  large.resize(ManagedBuffer::DEFAULT_MAX_SIZE - 1, 'x');
-  large += '\0';
-  std::vector<Body> bodies = smallBodies();
-  bodies.insert(bodies.end(), {{"text", large}, {"bytes", large}});
-  return bodies;
+std::vector<Body> smallBodies() {
+  static const std::string text = "Plăți € \xF0\x9F\x92\xB6 \xED\x95\x9C \0 \x1F"s;
+  static const std::string bytes = everyByte() + "\xC0\x80";
+  return {{"text", text}, {"bytes", bytes}, {"text", ""}, {"bytes", ""}};
+}
+
+/// Under ThreadSanitizer each pass over these bytes takes a second or more, so the tests never copy them.
+std::string largestBody() {
+  std::string bytes(ManagedBuffer::DEFAULT_MAX_SIZE, 'x');
+  std::ranges::copy("€"s, bytes.begin());
+  bytes.back() = '\0';
+  return bytes;
 }
 
 class JavaClient : public BrokerFixture {
  protected:
   struct Received {
-    std::string body;
+    std::string bodyFile;
     Texts fields;
   };
 
   JavaClient() { helper.setTimeout(60'000); }
 
+  std::string fileWith(std::string_view bytes) { return m_Files.write("sent" + std::to_string(++m_FileCount), bytes); }
+
   std::string line(const Body& body, const std::string& fields = {}) {
-    return body.kind + '\t' + m_Files.write(std::to_string(++m_FileCount), body.bytes) + '\t' + fields + '\n';
+    return body.kind + '\t' + fileWith(body.bytes) + '\t' + fields + '\n';
   }
 
   Texts javaSends(const std::string& lines, const std::string& options = {}) {
@@ -61,18 +70,32 @@ class JavaClient : public BrokerFixture {
     for (std::size_t i = 0; i < count; ++i) files += m_Files / std::to_string(i) + '\n';
     std::vector<Received> messages;
     for (const std::string& fields : split(outputOf(jmsPeer("receive", broker.uri(), queue, files)), "\n")) {
-      messages.push_back({readFile(m_Files / std::to_string(messages.size())), split(fields, "\t")});
+      messages.push_back({m_Files / std::to_string(messages.size()), split(fields, "\t")});
     }
     return messages;
   }
 
-  void expectBodiesFromJava(const std::vector<Body>& bodies, const std::string& options) {
+  void expectBodiesToJava(const std::vector<Body>& bodies) {
+    for (const Body& body : bodies) {
+      helper.setMessageFormat(body.kind == "text" ? TransportHelper::TMT_RF_HEADER_2 : TransportHelper::TMT_NONE);
+      helper.put(body.bytes, false);
+    }
+    const std::vector<Received> received = javaReceives(bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      EXPECT_EQ(received.at(i).fields.at(0), bodies[i].kind) << i;
+      EXPECT_EQ(run({{"cmp", received.at(i).bodyFile, fileWith(bodies[i].bytes)}}).exitCode, 0) << i;
+    }
+  }
+
+  void expectBodiesFromJava(const std::vector<Body>& bodies, const std::string& options = {}) {
     std::string lines;
     for (const Body& body : bodies) lines += line(body);
     javaSends(lines, options);
     for (const Body& body : bodies) {
       SCOPED_TRACE(body.kind + " of " + std::to_string(body.bytes.size()));
-      EXPECT_TRUE(helper.get(false) == body.bytes);
+      ManagedBuffer buffer;
+      EXPECT_EQ(helper.getOne(&buffer, false, false), TransportHelper::MESSAGE_FOUND);
+      EXPECT_TRUE(buffer.view() == body.bytes);
       EXPECT_EQ(helper.getLastMessageFormat(), body.kind == "text" ? "TMT_STRING" : "");
     }
   }
@@ -82,20 +105,17 @@ class JavaClient : public BrokerFixture {
   int m_FileCount = 0;
 };
 
-TEST_F(JavaClient, ReadsOurBodies) {
-  const std::vector<Body> bodies = allBodies();
-  for (const Body& body : bodies) {
-    helper.setMessageFormat(body.kind == "text" ? TransportHelper::TMT_RF_HEADER_2 : TransportHelper::TMT_NONE);
-    helper.put(body.bytes, false);
-  }
-  const std::vector<Received> received = javaReceives(bodies.size());
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    EXPECT_EQ(received.at(i).fields.at(0), bodies[i].kind) << i;
-    EXPECT_TRUE(received.at(i).body == bodies[i].bytes) << i;
-  }
-}
+TEST_F(JavaClient, ReadsOurBodies) { expectBodiesToJava(smallBodies()); }
 
-TEST_F(JavaClient, SendsBodiesThatWeRead) { expectBodiesFromJava(allBodies(), ""); }
+TEST_F(JavaClient, ReadsOurLargestText) { expectBodiesToJava({{"text", largestBody()}}); }
+
+TEST_F(JavaClient, ReadsOurLargestBytes) { expectBodiesToJava({{"bytes", largestBody()}}); }
+
+TEST_F(JavaClient, SendsBodiesThatWeRead) { expectBodiesFromJava(smallBodies()); }
+
+TEST_F(JavaClient, SendsTheLargestTextThatWeRead) { expectBodiesFromJava({{"text", largestBody()}}); }
+
+TEST_F(JavaClient, SendsTheLargestBytesThatWeRead) { expectBodiesFromJava({{"bytes", largestBody()}}); }
 
 TEST_F(JavaClient, SendsCompressedBodiesThatWeRead) { expectBodiesFromJava(smallBodies(), "?jms.useCompression=true"); }
 
@@ -165,9 +185,9 @@ TEST_F(JavaClient, FindsItsMessagesWholeInTheDeadLetterQueue) {
   ASSERT_TRUE(helper.commit());
 
   const std::vector<Received> received = javaReceives(2, DEAD_LETTERS);
-  EXPECT_EQ(received.at(0).body, "table");
+  EXPECT_EQ(readFile(received.at(0).bodyFile), "table");
   EXPECT_THAT(received.at(0).fields, Contains("map"));
-  EXPECT_EQ(received.at(1).body, "words");
+  EXPECT_EQ(readFile(received.at(1).bodyFile), "words");
   for (const Received& message : received) EXPECT_THAT(message.fields, testing::IsSupersetOf(split(fields, "\t")));
 }
 

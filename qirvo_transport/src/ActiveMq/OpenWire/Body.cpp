@@ -9,7 +9,6 @@
 
 #include "ActiveMq/OpenWire/JavaText.h"
 #include "ActiveMq/OpenWire/Reader.h"
-#include "ActiveMq/OpenWire/Writer.h"
 #include "Handle.h"
 #include "Narrow.h"
 
@@ -48,9 +47,10 @@ class Inflater {
 
 }  // namespace
 
-std::string encodeText(std::string_view text) {
+void writeText(Writer& out, std::string_view text) {
   const auto encoded = JavaText::encode(text);
-  return Writer{}.counted<std::int32_t>(encoded ? *encoded : text).release();
+  if (encoded) text = *encoded;
+  out.flag(true).number(narrow<std::int32_t>(INT32_SIZE + text.size())).counted<std::int32_t>(text);
 }
 
 std::string decodeText(std::string_view content, bool compressed) {

@@ -1,6 +1,7 @@
 #include "ActiveMq/OpenWire/Commands.h"
 
 #include "ActiveMq/OpenWire/Body.h"
+#include "ActiveMq/OpenWire/JavaText.h"
 #include "ActiveMq/OpenWire/PropertyMap.h"
 #include "ActiveMq/OpenWire/Writer.h"
 #include "Narrow.h"
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::int64_t PRODUCER = 1;
 constexpr std::int8_t NORMAL_PRIORITY = 4;
+constexpr std::size_t USUAL_FIELDS_SIZE = 1024;
 
 /// Leaves room for the frame's length, the command id and the response flag.
 Writer start(TypeCode type) {
@@ -62,7 +64,7 @@ void writeHeaders(Writer& out, const cms::Message& message) {
 
 void writeContent(Writer& out, const cms::Message& message) {
   switch (message.kind) {
-    case cms::Message::TEXT: out.bytes(Body::encodeText(message.body)); break;
+    case cms::Message::TEXT: Body::writeText(out, message.body); break;
     case cms::Message::BYTES: out.bytes(message.body); break;
     case cms::Message::UNREADABLE: out.bytes(message.original.content).bytes(message.original.properties); return;
   }
@@ -164,6 +166,8 @@ Command messageAck(const SessionId& session, const Subscription& subscription, s
 Command sendMessage(const SessionId& session, std::int64_t sequence, std::int64_t transaction,
                     const cms::Destination& queue, const cms::Message& message) {
   Writer out = start(typeCodeOf(message));
+  // Growing would copy the body again for the sake of the few fields behind it.
+  out.reserve(JavaText::usualRoom(message.body) + USUAL_FIELDS_SIZE);
   producerId(out, session);
   destination(out, queue);
   transactionId(out, session, transaction).unset(/*original destination*/ 1);

@@ -34,7 +34,7 @@ std::size_t plainLength(std::string_view bytes) {
 /// Copies what is plain, and has the function move each other character. Nothing when that fails for one.
 std::optional<std::string> convert(std::string_view input, bool (*moveCharacter)(std::string_view&, std::string&)) {
   std::string output;
-  output.reserve(input.size());
+  output.reserve(usualRoom(input));
   for (;;) {
     const std::size_t plain = plainLength(input);
     output += input.substr(0, plain);

@@ -16,6 +16,7 @@ namespace Qirvo::OpenWire {
 class Writer {
  public:
   std::string release() { return std::move(m_Bytes); }
+  void reserve(std::size_t size) { m_Bytes.reserve(size); }
 
   Writer& raw(std::string_view bytes) {
     m_Bytes += bytes;
