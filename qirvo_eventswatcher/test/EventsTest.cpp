@@ -8,14 +8,6 @@ namespace {
 
 using testing::HasSubstr;
 
-/// Has the database raise, at that level, on each insert of an event whose message is like the pattern.
-void raiseOnInsert(const Site& site, const std::string& level, const std::string& pattern) {
-  site.database.sql("CREATE FUNCTION object() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE " + level +
-                    " 'objection'; RETURN NEW; END $$;"
-                    "CREATE TRIGGER object BEFORE INSERT ON events FOR EACH ROW WHEN (NEW.message LIKE '" +
-                    pattern + "') EXECUTE FUNCTION object()");
-}
-
 TEST(StoredEvents, KeepEveryField) {
   Site site;
   AppException event = eventFrom("session", "Zahlung für 'Müller'; --", EventType::Warning, {{"a", "1"}, {"b", "€"}});
@@ -85,7 +77,7 @@ TEST(StoredEvents, StandInOnceForEachUnreadableMessage) {
 
 TEST(StoredEvents, GoToTheDeadLetterQueueWhenAlwaysRefused) {
   Site site;
-  raiseOnInsert(site, "EXCEPTION", "poison");
+  site.onInsert("NEW.message = 'poison'", "RAISE EXCEPTION 'objection'");
   site.publish({eventFrom("s", "before"), eventFrom("s", "poison"), eventFrom("s", "after")});
   WatcherProcess watcher{site.configuration()};
   site.await("SELECT message FROM events WHERE sessionid = 's' ORDER BY id", "before\nafter");
@@ -102,7 +94,7 @@ TEST(StoredEvents, GoToTheDeadLetterQueueWhenAlwaysRefused) {
 
 TEST(StoredEvents, AreCommittedDespiteAWarningOfTheDatabase) {
   Site site;
-  raiseOnInsert(site, "WARNING", "noted");
+  site.onInsert("NEW.message = 'noted'", "RAISE WARNING 'objection'");
   site.publish({eventFrom("s", "noted")});
   const WatcherProcess watcher{site.configuration()};
   site.awaitProcessed();
@@ -114,7 +106,7 @@ TEST(StoredEvents, AreCommittedDespiteAWarningOfTheDatabase) {
 
 TEST(StoredEvents, NeedNotIncludeTheWatchersOwnRegistration) {
   Site site;
-  raiseOnInsert(site, "EXCEPTION", "Service [EventsWatcher]%");
+  site.onInsert("NEW.message LIKE 'Service [EventsWatcher]%'", "RAISE EXCEPTION 'objection'");
   WatcherProcess watcher{site.configuration()};
   site.awaitProcessed();
 

@@ -11,14 +11,7 @@ namespace {
 using testing::HasSubstr;
 
 constexpr char MESSAGES[] = "SELECT message FROM events WHERE sessionid = 's' ORDER BY id";
-
-/// Has the database run the statement in each insert of an event of the session "s".
-void onInsert(const Site& site, const std::string& statement) {
-  site.database.sql("CREATE FUNCTION meddle() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + statement +
-                    "; RETURN NEW; END $$;"
-                    "CREATE TRIGGER meddle BEFORE INSERT ON events FOR EACH ROW WHEN (NEW.sessionid = 's')"
-                    " EXECUTE FUNCTION meddle()");
-}
+constexpr char OUR_EVENT[] = "NEW.sessionid = 's'";
 
 void expectQueuesEmpty(const Site& site) {
   EXPECT_EQ(site.depth(EVENT_QUEUE), 0);
@@ -29,7 +22,7 @@ TEST(Outages, LoseNoEventWhateverIsKilled) {
   constexpr int EVENTS_PER_KILL = 150;
   Site site;
   // Slow enough that each kill comes while events flow.
-  onInsert(site, "PERFORM pg_sleep(0.004)");
+  site.onInsert(OUR_EVENT, "PERFORM pg_sleep(0.004)");
   std::optional<WatcherProcess> watcher{std::in_place, site.configuration()};
   const std::function<void()> kills[] = {[&] {
                                            site.database.kill();
@@ -75,7 +68,7 @@ TEST(Outages, OfTheDatabaseLeaveTheEventsQueuedAndInOrderHoweverLong) {
 
 TEST(Outages, OfTheDatabaseDeadLetterNothingUnstored) {
   Site site;
-  onInsert(site, "PERFORM pg_terminate_backend(pg_backend_pid()), pg_sleep(60)");
+  site.onInsert(OUR_EVENT, "PERFORM pg_terminate_backend(pg_backend_pid()), pg_sleep(60)");
   site.publish({eventFrom("s", "unlucky")});
   WatcherProcess watcher{site.configuration()};
   watcher.awaitTrace("Getting one message failed [-2]", 2);
@@ -119,7 +112,7 @@ TEST(Outages, OfTheBrokerAtStartAreReportedAndWaitedOut) {
 TEST(Outages, OfTheBrokerBeforeTheCommitFailThePass) {
   Site site;
   site.database.sql("CREATE TABLE gate (); INSERT INTO gate DEFAULT VALUES");
-  onInsert(site, "WHILE EXISTS (SELECT FROM gate) LOOP PERFORM pg_sleep(0.01); END LOOP");
+  site.onInsert(OUR_EVENT, "WHILE EXISTS (SELECT FROM gate) LOOP PERFORM pg_sleep(0.01); END LOOP");
   site.publish({eventFrom("s", "twice")});
   WatcherProcess watcher{site.configuration()};
   site.await("SELECT count(*) > 0 FROM pg_stat_activity WHERE wait_event = 'PgSleep'", "t");

@@ -93,6 +93,13 @@ void Site::addService(const std::string& name, int heartbeatInterval) const {
                std::to_string(heartbeatInterval) + ")");
 }
 
+void Site::onInsert(const std::string& condition, const std::string& statement) const {
+  database.sql("CREATE FUNCTION meddle() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN " + statement +
+               "; RETURN NEW; END $$;"
+               "CREATE TRIGGER meddle BEFORE INSERT ON events FOR EACH ROW WHEN (" +
+               condition + ") EXECUTE FUNCTION meddle()");
+}
+
 std::unique_ptr<TransportHelper> Site::connect() const {
   std::unique_ptr<TransportHelper> helper{TransportHelper::CreateHelper(TransportHelper::AMQ)};
   helper->connect("", broker.uri(), false);

@@ -51,6 +51,8 @@ class Site {
 
   std::string configuration(const NameValueCollection& settings = {}) const;
   void addService(const std::string& name, int heartbeatInterval) const;
+  /// Has the trigger "meddle" run the PL/pgSQL statement in each insert of an event whose row meets the condition.
+  void onInsert(const std::string& condition, const std::string& statement) const;
 
   /// A new connection to the broker, with the event queue open.
   std::unique_ptr<TransportHelper> connect() const;
