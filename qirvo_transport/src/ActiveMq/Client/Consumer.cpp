@@ -7,7 +7,8 @@
 namespace Qirvo::Client {
 namespace {
 
-constexpr std::int32_t BROWSE_ALL_PREFETCH = 100;
+// More than any queue holds, so that nothing needs acknowledging: the socket alone sets the pace.
+constexpr std::int32_t BROWSE_ALL_PREFETCH = 1 << 30;
 
 }  // namespace
 

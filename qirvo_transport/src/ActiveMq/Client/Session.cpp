@@ -92,7 +92,7 @@ std::optional<Delivery> Session::receive(const Subscription& subscription, milli
 }
 
 void Session::acknowledge(const Subscription& subscription, const Delivery& delivery) {
-  auto command = OpenWire::messageAck(m_Id, subscription, transaction(), delivery, OpenWire::AckKind::Individual);
+  auto command = OpenWire::messageAck(m_Id, subscription, transaction(), delivery);
   if (m_Mode == TRANSACTED) {
     m_Connection.post(std::move(command));
     m_Transaction.hasWork = true;
@@ -103,15 +103,8 @@ void Session::acknowledge(const Subscription& subscription, const Delivery& deli
 }
 
 std::optional<Delivery> Session::browse(const Subscription& subscription) {
-  const bool prefetches = subscription.prefetch > 0;
-  if (!prefetches) m_Connection.post(OpenWire::messagePull(m_Id, subscription, PULL_UNTIL_ANSWERED));
-  auto delivery = m_Connection.awaitDispatch(subscription.id, {});
-  // This consumes nothing: it makes room for the next message.
-  if (delivery && prefetches) {
-    m_Connection.post(
-        OpenWire::messageAck(m_Id, subscription, OpenWire::NO_TRANSACTION, *delivery, OpenWire::AckKind::Range));
-  }
-  return delivery;
+  if (subscription.prefetch == 0) m_Connection.post(OpenWire::messagePull(m_Id, subscription, PULL_UNTIL_ANSWERED));
+  return m_Connection.awaitDispatch(subscription.id, {});
 }
 
 void Session::closeProducer() { m_Connection.post(OpenWire::removeProducer(m_Id)); }

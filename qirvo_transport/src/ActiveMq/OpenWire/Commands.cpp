@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::int64_t PRODUCER = 1;
 constexpr std::int8_t NORMAL_PRIORITY = 4;
+constexpr std::uint8_t INDIVIDUAL_ACK = 4;
 constexpr std::size_t USUAL_FIELDS_SIZE = 1024;
 
 /// Leaves room for the frame's length, the command id and the response flag.
@@ -155,11 +156,11 @@ Command messagePull(const SessionId& session, const Subscription& subscription, 
 }
 
 Command messageAck(const SessionId& session, const Subscription& subscription, std::int64_t transaction,
-                   const Delivery& delivery, AckKind kind) {
+                   const Delivery& delivery) {
   Writer out = start(TypeCode::MessageAck);
   destination(out, subscription.queue);
   transactionId(out, session, transaction);
-  consumerId(out, session, subscription.id).number(static_cast<std::uint8_t>(kind));
+  consumerId(out, session, subscription.id).number(INDIVIDUAL_ACK);
   return finish(out.raw(/*first*/ delivery.encodedId).raw(/*last*/ delivery.encodedId).number(/*count*/ 1).unset(1));
 }
 

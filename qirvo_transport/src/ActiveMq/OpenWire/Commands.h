@@ -46,7 +46,6 @@ struct Subscription {
 };
 
 enum class TransactionStep : std::uint8_t { Begin = 0, Commit = 2, Rollback = 4 };
-enum class AckKind : std::uint8_t { Range = 2, Individual = 4 };
 
 /// Where a transaction's number is asked for, this stands for work outside any.
 inline constexpr std::int64_t NO_TRANSACTION = 0;
@@ -70,7 +69,7 @@ Command removeConsumer(const SessionId& session, std::int64_t consumer, std::int
 /// A timeout of 0 waits for ever, and one of -1 not at all.
 Command messagePull(const SessionId& session, const Subscription& subscription, std::chrono::milliseconds timeout);
 Command messageAck(const SessionId& session, const Subscription& subscription, std::int64_t transaction,
-                   const Delivery& delivery, AckKind kind);
+                   const Delivery& delivery);
 
 /// A persistent message that never expires. Its id is the one that messageIdText gives for the sequence number.
 Command sendMessage(const SessionId& session, std::int64_t sequence, std::int64_t transaction,
