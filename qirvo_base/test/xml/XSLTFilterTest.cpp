@@ -132,8 +132,14 @@ TEST_F(XSLTFilterTest, ReportsTheOutputMethodInTheFirstSuchHeader) {
 }
 
 TEST_F(XSLTFilterTest, ABufferKeepsAllTheBytesOfItsEncoding) {
-  EXPECT_EQ(filtered(filter, "<m/>", {stylesheets.add("Aé", "<xsl:output method='text' encoding='UTF-16LE'/>")}),
-            std::string("A\0\xE9\0", 4));
+  NameValueCollection headers{stylesheets.add("Aé", "<xsl:output method='text' encoding='UTF-16LE'/>")};
+  EXPECT_EQ(filtered(filter, "<m/>", headers), std::string("A\0\xE9\0", 4));
+
+  // The array has no size beside it, so its UTF-16 text must end in a zero of 16 bits.
+  unsigned char* bytes = nullptr;
+  filter.ProcessMessage(input(), &bytes, headers, true);
+  const std::unique_ptr<unsigned char[]> array{bytes};
+  EXPECT_EQ(std::u16string{reinterpret_cast<const char16_t*>(bytes)}, u"Aé");
 
   // Xalan encodes in blocks, and some of these texts have a surrogate pair across the end of one.
   const auto text = stylesheets.add("<xsl:value-of select='m'/><xsl:value-of select='m'/>");
