@@ -25,9 +25,9 @@ class QIRVO_LOG_API AbstractLogPublisher {
   void setEventFilter(int filter) { m_EventFilter = filter; }
 
   /// The event XML as text. Characters that XML cannot hold are replaced.
-  /// Throws xercesc::DOMException when a name in the additional information cannot be an element name.
+  /// Throws std::runtime_error when a name in the additional information cannot be an element name.
   static std::string FormatException(const AppException& event);
-  /// The same as a document, which the caller owns and releases.
+  /// The same as a document, which the caller owns and releases. There the failure is a xercesc::DOMException.
   static xercesc::DOMDocument* SerializeToXml(const AppException& event);
   /// The event XML for any event at all: what cannot stand in an element name becomes "_".
   static std::string SerializeToXmlStr(const AppException& event);

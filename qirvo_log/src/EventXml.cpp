@@ -84,6 +84,12 @@ void readField(const xercesc::DOMElement& element, AppException& event) {
   }
 }
 
+// The parser library's exceptions are no std::exception, so callers get their text in one.
+[[noreturn]] void failToFormat(const std::string& reason) {
+  QIRVO_TRACE("Can't format exception : " << reason);
+  throw std::runtime_error(reason);
+}
+
 }  // namespace
 
 std::array<Field, 7> fields(const AppException& event) {
@@ -136,6 +142,10 @@ std::string format(const AppException& event) {
   } catch (const std::exception& error) {
     QIRVO_TRACE("Can't format exception : " << error.what());
     throw;
+  } catch (const xercesc::DOMException& error) {
+    failToFormat(Dom::message(error));
+  } catch (const xercesc::XMLException& error) {
+    failToFormat(Dom::message(error));
   } catch (...) {
     QIRVO_TRACE("Can't format exception : unknown exception");
     throw;

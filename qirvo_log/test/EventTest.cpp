@@ -97,7 +97,8 @@ TEST(EventXml, StaysReadableWhateverBytesTheEventHolds) {
 TEST(EventXml, OnlyTheFallbackWriterAcceptsANameThatIsNoXmlName) {
   AppException event{"text"};
   event.addAdditionalInfo("1st<", "value");
-  EXPECT_THROW(AbstractLogPublisher::FormatException(event), xercesc::DOMException);
+  EXPECT_THROW(DocumentPtr{AbstractLogPublisher::SerializeToXml(event)}, xercesc::DOMException);
+  EXPECT_THROW_TEXT(AbstractLogPublisher::FormatException(event), std::runtime_error, HasSubstr("character"));
   EXPECT_EQ(read(AbstractLogPublisher::SerializeToXmlStr(event)).getAdditionalInfo("_1st_"), "value");
 }
 

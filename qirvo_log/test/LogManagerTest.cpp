@@ -192,7 +192,7 @@ TEST(FileLogPublisher, SwallowsItsFailuresOnlyAsTheDefault) {
   FileLogPublisher publisher{"/dev/full"};
   EXPECT_THROW_TEXT(publisher.Publish(AppException{"text"}), AppException,
                     "Unable to open/write file [/dev/full]. Check access rights and disk space.");
-  EXPECT_THROW_TEXT(publisher.Publish(badlyNamed), AppException, "Unable to format exception. [unknown error]");
+  EXPECT_THROW_TEXT(publisher.Publish(badlyNamed), AppException, "Unable to format exception");
 
   publisher.setDefault(true);
   EXPECT_NO_THROW(publisher.Publish(AppException{"text"}));
