@@ -40,6 +40,11 @@ TEST(Path, JoinsAndSplitsAtSlashes) {
   EXPECT_EQ(Path::GetFilename("a.xml"), "a.xml");
 }
 
+TEST(Platform, NamesLinuxButEndsLinesAsThePlatformsFormatsDo) {
+  EXPECT_EQ(Platform::GetOSName(), "LINUX");
+  EXPECT_EQ(Platform::getNewLineSeparator(), "\r\n");
+}
+
 TEST(Platform, LooksUpHosts) {
   EXPECT_EQ(Platform::GetMachineName() + "\n", Testing::outputOf({{"uname", "-n"}}));
   EXPECT_EQ(Platform::GetIp(Platform::GetName("127.0.0.1")).substr(0, 4), "127.");
