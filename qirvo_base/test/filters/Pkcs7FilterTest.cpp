@@ -1,4 +1,5 @@
 #include <openssl/err.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
@@ -234,6 +235,19 @@ TEST(SSLFilterDeathTest, CanBeTerminatedTwice) {
     std::_Exit(0);
   };
   EXPECT_EXIT(shutDown(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SSLFilter, RefusesATextThatAsksForAPasswordWithoutWaitingForOne) {
+  // Were the library to ask, it would wait at the terminal or, without one, on this pipe, which never ends.
+  int silent[2];
+  ASSERT_EQ(pipe(silent), 0);
+  ASSERT_EQ(dup2(silent[0], STDIN_FILENO), STDIN_FILENO);
+  const std::string claim = "Proc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC,00112233445566778899AABBCCDDEEFF\n\n";
+  const Identity bank{"bank"};
+  const std::string message = claim + inBase64Lines(signedByOpenssl(bank, PAYMENT));
+  auto verifier = configured<SSLFilter>({{"SSLTrustedCertsFile", bank.certificate()}});
+  EXPECT_THROW_TEXT(filtered(verifier, message, CLIENT), std::runtime_error, StartsWith(UNREADABLE));
+  EXPECT_THROW_TEXT(SSLFilter::IsSigned(message), std::runtime_error, StartsWith(UNREADABLE));
 }
 
 TEST(SSLFilter, BreaksOneLongLineIntoPemLines) {
