@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "Secrets.h"
 #include "Trace.h"
 
 namespace Qirvo {
@@ -15,7 +16,8 @@ void DumpContext::Add(const std::string& name, const std::string& value) { conte
 
 void DumpContext::Dump() {
   QIRVO_TRACE("----------- Dump of context info begin ---------- ");
-  for (const auto& [name, value] : context) QIRVO_TRACE("\t[" << name << "] = [" << value << "]");
+  for (const auto& [name, value] : context)
+    QIRVO_TRACE("\t[" << name << "] = [" << Secrets::Masked(name, value) << "]");
   QIRVO_TRACE("------------ Dump of context info end ---------- ");
 }
 

@@ -14,7 +14,7 @@ class QIRVO_LOG_API DumpContext {
 
   /// A name that is already present keeps its first value.
   static void Add(const std::string& name, const std::string& value);
-  /// Traces the pairs in the order of their names.
+  /// Traces the pairs in the order of their names, with passwords and keys masked.
   static void Dump();
   static void Clear();
   static void Terminate() { Clear(); }

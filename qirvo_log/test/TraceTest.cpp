@@ -105,9 +105,10 @@ TEST_F(TraceTest, DumpsTheContextInNameOrderWithFirstValues) {
   DumpContext::Add("b", "2");
   DumpContext::Add("a", "1");
   DumpContext::Add("b", "3");
+  DumpContext::Add("DbPassword", "secret");
   onNewThread(DumpContext::Dump);
-  EXPECT_THAT(lines(), ElementsAre("----------- Dump of context info begin ---------- ", "\t[a] = [1]", "\t[b] = [2]",
-                                   "------------ Dump of context info end ---------- "));
+  EXPECT_THAT(lines(), ElementsAre("----------- Dump of context info begin ---------- ", "\t[DbPassword] = [****]",
+                                   "\t[a] = [1]", "\t[b] = [2]", "------------ Dump of context info end ---------- "));
 }
 
 }  // namespace
