@@ -8,11 +8,15 @@
 namespace Qirvo {
 namespace {
 
+constexpr char ALLOCATION_FAILED[] = "Buffer allocation failed";
+constexpr char COPY_FAILED[] = "Managed buffer alloc failed.";
+
 /// New bytes, which are a copy of the source when there is one.
-std::unique_ptr<unsigned char[]> obtain(const void* source, std::size_t size, std::size_t maxSize) {
+std::unique_ptr<unsigned char[]> obtain(const void* source, std::size_t size, std::size_t maxSize,
+                                        const char* failure = ALLOCATION_FAILED) {
   if (size > maxSize) throw std::logic_error("Insufficient buffer size.");
   std::unique_ptr<unsigned char[]> bytes{new (std::nothrow) unsigned char[size]};
-  if (!bytes) throw std::runtime_error("Buffer allocation failed");
+  if (!bytes) throw std::runtime_error(failure);
   if (source) std::copy_n(static_cast<const unsigned char*>(source), size, bytes.get());
   return bytes;
 }
@@ -27,7 +31,7 @@ ManagedBuffer::ManagedBuffer(unsigned char* bytes, BufferType type, std::size_t 
   } else if (type == ADOPT && bytes) {
     hold(Bytes{bytes}, size, maxSize);
   } else if (size > 0) {
-    hold(obtain(bytes, size, maxSize), size, maxSize);
+    hold(obtain(bytes, size, maxSize, type == COPY ? COPY_FAILED : ALLOCATION_FAILED), size, maxSize);
   }
 }
 
@@ -35,7 +39,7 @@ ManagedBuffer::ManagedBuffer(const ManagedBuffer& other) : m_Type(COPY) { *this 
 
 ManagedBuffer& ManagedBuffer::operator=(const ManagedBuffer& other) {
   if (this != &other) {
-    hold(obtain(other.m_Bytes, other.m_Size, other.m_Size), other.m_Size, other.m_MaxSize);
+    hold(obtain(other.m_Bytes, other.m_Size, other.m_Size, COPY_FAILED), other.m_Size, other.m_MaxSize);
     m_Type = COPY;
   }
   return *this;
