@@ -221,6 +221,17 @@ TEST(BatchZipStorage, KeepsItsFileInTheWorkingFolder) {
   EXPECT_THROW_TEXT(archiveOf(storage), std::runtime_error, HasSubstr("No such file"));
   storage.removeTemp();
   EXPECT_THAT(traceText(), HasSubstr("failed with code : 2 No such file or directory"));
+
+  // A name that looks escaped already keeps a file of its own.
+  BatchZipStorage slashed;
+  BatchZipStorage escaped;
+  slashed.open("a/b", WRITE);
+  escaped.open("a%2Fb", WRITE);
+  enqueue(slashed, binaryItem("slashed"));
+  enqueue(escaped, binaryItem("escaped"));
+  archiveOf(slashed);
+  EXPECT_EQ(unzipped<BatchZipArchiveStorage>(archiveOf(escaped)).at(0).getPayload(), "escaped");
+  EXPECT_EQ(unzipped<BatchZipArchiveStorage>(archiveOf(slashed)).at(0).getPayload(), "slashed");
 }
 
 TEST(BatchZipStorage, ReportsAFileThatItCannotCreateFinishOrHandOut) {

@@ -109,9 +109,11 @@ BatchItem BatchZipStorage::dequeue() {
   return item;
 }
 
-// The batch name may come from outside, and must name neither another folder nor, cut at a NUL, another batch.
+// The batch name may come from outside, and must name neither another folder nor, cut at a NUL or escaped alike,
+// another batch.
 std::string BatchZipStorage::tempPath() const {
-  return "tempBatch" + StringUtil::Replace(StringUtil::Replace(m_Name, "/", "%2F"), {"\0", 1}, "%00");
+  const std::string escaped = StringUtil::Replace(m_Name, "%", "%25");
+  return "tempBatch" + StringUtil::Replace(StringUtil::Replace(escaped, "/", "%2F"), {"\0", 1}, "%00");
 }
 
 void BatchZipStorage::finishWriting() {

@@ -22,7 +22,7 @@ class QIRVO_BASE_API BatchZipStorage : public BatchZipStorageBase {
   /// Deletes the file. A failure is only traced.
   void removeTemp();
 
-  /// Opening for writing creates the file. In its name, a "/" of the batch name is written as "%2F".
+  /// Opening for writing creates the file. In its name, a "/" of the batch name is written as "%2F" and a "%" as "%25".
   void open(const std::string& name, int mode) override;
   /// Finishes the file being written. When that fails, it throws and leaves no file.
   void close(const std::string& name) override;
