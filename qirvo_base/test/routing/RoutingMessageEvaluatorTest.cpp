@@ -152,6 +152,15 @@ TEST(KeywordMappings, AMissIsTracedOncePerThreadAndHidesNoLaterMapping) {
   EXPECT_EQ(later.GetKeywordXPath("103", "tag50"), "//wanted");
 }
 
+// The router has not created the key in this process.
+TEST(KeywordMappings, RememberAMissWhenTheRouterCreatedNoKey) {
+  BareEvaluator evaluator{nullptr};
+  evaluator.setKeywordMappings({{"tag2?", "//other"}});
+  EXPECT_EQ(evaluator.GetKeywordXPath("103", "tag50"), "");
+  EXPECT_EQ(evaluator.GetKeywordXPath("103", "tag50"), "");
+  EXPECT_EQ(timesTraced("Trying keyword tag2?"), 1U);
+}
+
 // A lookup cannot be taken back, so this needs the process to itself.
 TEST(RouterLookups, AreSetOnce) {
   EXPECT_THROW_TEXT(BareEvaluator::getOriginalRef("", ""), std::runtime_error, "GetOriginalRef function not set.");
