@@ -25,9 +25,10 @@ class QIRVO_WS_API SequenceResponse : public SequenceType, public WSSerializable
   virtual bool IsAck(unsigned long itemNumber) const = 0;
   virtual bool IsNack(const std::string& itemId) const = 0;
 
-  /// An item keeps the first nack, and the first ack, that it was given.
-  void AddChild(const std::string& itemId, const Nack& nack) { m_Nacks.try_emplace(itemId, nack); }
-  void AddChild(const std::string& itemId, const Ack& ack) { m_Acks.try_emplace(itemId, ack); }
+  /// An item keeps the first nack, and the first ack, that it was given. Items added in ascending order of their
+  /// ids cost a constant each.
+  void AddChild(const std::string& itemId, const Nack& nack) { m_Nacks.try_emplace(m_Nacks.end(), itemId, nack); }
+  void AddChild(const std::string& itemId, const Ack& ack) { m_Acks.try_emplace(m_Acks.end(), itemId, ack); }
   /// Ranges must be added in ascending order.
   void AddChild(const AcknowledgementRange& range) { m_Ranges.push_back(range); }
 
