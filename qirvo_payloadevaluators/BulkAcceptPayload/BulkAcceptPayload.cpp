@@ -82,7 +82,9 @@ RoutingAggregationCode& BulkAcceptPayload::getAggregationCode(const RoutingAggre
 }
 
 void BulkAcceptPayload::answerForItem(const std::string& reference) {
-  if (getSequenceResponse()->IsAck(reference)) {
+  // The acknowledgement's own test is a search of its acks, which the router asks for one after the other.
+  const auto& acks = static_cast<const wsrm::SequenceAcknowledgement&>(*getSequenceResponse()).getAcks();
+  if (m_Acks.find(acks, reference) != acks.end()) {
     addField(AGGREGATIONTOKEN_TFDCODE, FEEDBACKQVO_ACK);
   } else {
     addField(AGGREGATIONTOKEN_TFDCODE, FEEDBACKQVO_LOSTRFD);

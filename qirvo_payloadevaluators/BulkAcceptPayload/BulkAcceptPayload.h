@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,8 @@
 
 #include "Common/BulkPayload.h"
 #include "Common/Elements.h"
+#include "Common/InOrder.h"
+#include "wsrm/Ack.h"
 
 /// A clearing house's approval or settlement of a batch, which may list the items that were settled.
 class BulkAcceptPayload : public BulkPayload {
@@ -49,4 +52,5 @@ class BulkAcceptPayload : public BulkPayload {
   /// Filled only as far as searches have needed, so that a broken item does not fail the items before it.
   std::unordered_map<std::string, const xercesc::DOMElement*> m_SettlementsByReference;
   std::size_t m_IndexedSettlements = 0;
+  InOrder<std::map<std::string, wsrm::Ack>> m_Acks;
 };

@@ -109,7 +109,7 @@ const wsrm::SequenceFault& BulkRejectPayload::fault() {
 void BulkRejectPayload::answerForItem(const std::string& reference) {
   if (fault().getErrorCode() != wsrm::SequenceFault::NOSEQFAULT) {
     addField(AGGREGATIONTOKEN_TFDCODE, fault().getErrorCode());
-  } else if (const auto nack = fault().getNacks().find(reference); nack != fault().getNacks().end()) {
+  } else if (const auto nack = m_Nacks.find(fault().getNacks(), reference); nack != fault().getNacks().end()) {
     addField(AGGREGATIONTOKEN_TFDCODE, nack->second.getErrorCode());
   } else {
     addField(AGGREGATIONTOKEN_QVOCODE, FEEDBACKQVO_REACT);

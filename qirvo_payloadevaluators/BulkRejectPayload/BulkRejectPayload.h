@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "Common/BulkPayload.h"
+#include "Common/InOrder.h"
 #include "wsrm/SequenceFault.h"
 
 /// A clearing house's rejection of a whole batch or of some of its items, each with an error code.
@@ -36,4 +38,6 @@ class BulkRejectPayload : public BulkPayload {
 
   const wsrm::SequenceFault& fault();
   void answerForItem(const std::string& reference);
+
+  InOrder<std::map<std::string, wsrm::Nack>> m_Nacks;
 };

@@ -63,6 +63,27 @@ TEST_F(BulkPayload, AsksOnlyOnceForABatchThatTheRouterDoesNotKnow) {
   EXPECT_THAT(Router::lookups, ElementsAre("BATCH-1/BATCHJOBS/", "BATCH-1/BATCHJOBSINC/AAAADEFF"));
 }
 
+TEST_F(BulkPayload, AnswersForItemsAskedInAnyOrder) {
+  m_Router.batchTypes = sent("Chq");
+  const Message accepted{bulkAcceptance("SETTLED", TWO_SETTLED + settledItem("IT-3"))};
+  const Message rejected{bulkRejection(TWO_REJECTED + rejectedItem("IT-3", "E03"))};
+  const std::string unset = " CORRESPCODE IS NULL";
+  const std::string inBatch = " where BATCHID=BATCH-1" + unset + " ISSUER=AAAADEFF";
+  const struct {
+    std::string id, acceptance, rejection;
+  } cases[] = {{"IT-2", "CORRESPCODE=QVO02 where" + unset, "CORRESPCODE=E02" + inBatch},
+               {"IT-3", "CORRESPCODE=QVO02 where" + unset, "CORRESPCODE=E03" + inBatch},
+               {"IT-1", "CORRESPCODE=QVO02 where" + unset, "CORRESPCODE=E01" + inBatch},
+               {"IT-1", "CORRESPCODE=QVO02 where" + unset, "CORRESPCODE=E01" + inBatch},
+               {"IT-2", "CORRESPCODE=QVO02 where" + unset, "CORRESPCODE=E02" + inBatch},
+               {"IT-3", "CORRESPCODE=QVO02 where" + unset, "CORRESPCODE=E03" + inBatch},
+               {"IT-9", "CORRESPCODE=QVO99 where BATCHID=BATCH-1" + unset, "APPCODE=QVO12" + inBatch}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(answerOf(accepted, "TRN", c.id), "TRN=" + c.id + " " + c.acceptance);
+    EXPECT_EQ(answerOf(rejected, "TRN", c.id), "TRN=" + c.id + " " + c.rejection);
+  }
+}
+
 TEST_F(BulkAcceptPayload, AnswersByStatusAndBatchTypeWithOrWithoutPrefixes) {
   const std::string whole = "ack [BATCH-1] 0..1";
   const std::string items = "ack [BATCH-1] IT-1 IT-2";
