@@ -107,7 +107,10 @@ NameValueCollection BulkAcceptPayload::getAddParams(const std::string& reference
 }
 
 const Elements::List& BulkAcceptPayload::settlements() {
-  if (!m_Settlements) m_Settlements = Elements::all(documentElement(), "SttlmDtls");
+  if (!m_Settlements) {
+    m_Settlements = Elements::all(documentElement(), "SttlmDtls");
+    m_SettlementsByReference.reserve(m_Settlements->size());
+  }
   return *m_Settlements;
 }
 
