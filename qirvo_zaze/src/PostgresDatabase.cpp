@@ -55,6 +55,12 @@ std::optional<std::string> portalIn(const DataSet& set) {
   return name;
 }
 
+/// All rows of the portal, or no more than that many.
+std::string fetchFrom(const std::string& portal, unsigned int rows) {
+  const std::string count = rows == 0 ? "ALL" : "FORWARD " + std::to_string(rows);
+  return "FETCH " + count + " FROM \"" + portal + '"';
+}
+
 }  // namespace
 
 // psqlODBC declares its cursors with quoted names, so an unquoted CURSNAME would be folded and not found.
@@ -75,7 +81,7 @@ std::unique_ptr<DataSet> PostgresDatabase::innerExecuteCommand(DataCommand comma
   const auto execute = [&] {
     return ODBCDatabase::innerExecuteCommand(std::move(command), parameters, holdCursor, fetchRows);
   };
-  if (command.isQuery() && command.getCommandType() == DataCommand::SP) return queryFunction(execute);
+  if (command.isQuery() && command.getCommandType() == DataCommand::SP) return queryFunction(execute, fetchRows);
   if (!command.isQuery() || !holdCursor) return execute();
 
   // Unless told otherwise the driver opens no cursor on the server, or reads ahead of the row that is to be changed.
@@ -84,16 +90,15 @@ std::unique_ptr<DataSet> PostgresDatabase::innerExecuteCommand(DataCommand comma
   return execute();
 }
 
-std::unique_ptr<DataSet> PostgresDatabase::queryFunction(const std::function<std::unique_ptr<DataSet>()>& call) {
+std::unique_ptr<DataSet> PostgresDatabase::queryFunction(const std::function<std::unique_ptr<DataSet>()>& call,
+                                                         unsigned int fetchRows) {
   const bool heldCursor = CursorHeld();
   try {
     std::unique_ptr<DataSet> set;
     // A ref cursor ends with its transaction, which in auto-commit mode would be before it is fetched.
     withinTransaction([&] {
       set = call();
-      if (const auto portal = portalIn(*set)) {
-        set.reset(ExecuteQuery(DataCommand::TEXT, "FETCH ALL FROM \"" + *portal + '"'));
-      }
+      if (const auto portal = portalIn(*set)) set.reset(ExecuteQuery(DataCommand::TEXT, fetchFrom(*portal, fetchRows)));
     });
     return set;
   } catch (...) {

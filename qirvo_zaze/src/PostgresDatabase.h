@@ -18,8 +18,8 @@ class QIRVO_ZAZE_API PostgresDatabase : public ODBCDatabase {
   std::unique_ptr<DataSet> innerExecuteCommand(DataCommand command, const ParametersVector& parameters, bool holdCursor,
                                                unsigned int fetchRows) override;
 
-  /// The result of the call or, where that names a ref cursor, the cursor's rows.
-  std::unique_ptr<DataSet> queryFunction(const std::function<std::unique_ptr<DataSet>()>& call);
+  /// The result of the call or, where that names a ref cursor, the cursor's rows: all of them, or up to fetchRows.
+  std::unique_ptr<DataSet> queryFunction(const std::function<std::unique_ptr<DataSet>()>& call, unsigned int fetchRows);
 };
 
 }  // namespace Qirvo

@@ -164,6 +164,21 @@ TEST_F(Postgres, FollowsARefCursorWithAndWithoutATransaction) {
   EXPECT_THROW(m_Database->EndTransaction(COMMIT), DBErrorException);
 }
 
+TEST_F(Postgres, GivesNoMoreRowsOfARefCursorThanAsked) {
+  m_Server.sql(R"(create function five() returns refcursor as $$ declare c refcursor; begin
+                      open c for select generate_series(1, 5) as id; return c; end $$ language plpgsql)");
+  const std::string all = "ID=1; ID=2; ID=3; ID=4; ID=5";
+  const struct {
+    unsigned int fetchRows;
+    std::string rows;
+  } cases[] = {{0, all}, {1, "ID=1"}, {2, "ID=1; ID=2"}, {5, all}, {9, all}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fetchRows);
+    EXPECT_EQ(rowsOf(m_Database->ExecuteQuery(SP, "five", false, c.fetchRows)), c.rows);
+    EXPECT_EQ(rowsOf(m_Database->ExecuteQueryCached(SP, "five", ParametersVector{}, false, c.fetchRows)), c.rows);
+  }
+}
+
 TEST_F(Postgres, TakesOnlyAWholePortalNameForARefCursor) {
   m_Server.sql(R"(
       create table t as select 1 as id;
