@@ -19,8 +19,8 @@ class TransactionType {
 };
 
 /// One connection to a relational database, made by a DatabaseProviderFactory. Used by one thread at a time.
-/// Failures are the exceptions of DatabaseExceptions.h, or standard ones. No implementation reads an argument that
-/// is called `flag`.
+/// Failures are the exceptions of DatabaseExceptions.h, or standard ones; a null entry among the parameters is
+/// std::invalid_argument, before the statement runs. No implementation reads an argument that is called `flag`.
 class QIRVO_ZAZE_API Database {
  public:
   static inline const std::string DateFormat = "DD.MM.YYYY";

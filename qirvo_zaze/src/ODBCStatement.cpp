@@ -40,6 +40,7 @@ void ODBCStatement::prepare(std::string text) {
 }
 
 void ODBCStatement::BindParams(const ParametersVector& parameters) {
+  parameters.refuseNullEntries();
   std::size_t position = 0;
   for (DataParameterBase* parameter : parameters) {
     if (parameter->getType() == DataType::ARRAY) {

@@ -24,7 +24,7 @@ class ODBCStatement {
 
   void useKeysetCursor();
   void prepare(std::string text);
-  /// The parameters must live until the statement has been executed.
+  /// The parameters must live until the statement has been executed. Throws std::invalid_argument for a null entry.
   void BindParams(const ParametersVector& parameters);
   /// Returns the number of rows changed.
   int executeNonQuery();

@@ -67,6 +67,7 @@ std::string fetchFrom(const std::string& portal, unsigned int rows) {
 PostgresDatabase::PostgresDatabase() : ODBCDatabase({.cursorQuote = "\""}) {}
 
 std::string PostgresDatabase::callFormating(const std::string& procedureName, const ParametersVector& parameters) {
+  parameters.refuseNullEntries();
   std::string arguments;
   for (const DataParameterBase* parameter : parameters) {
     if (!arguments.empty()) arguments += ',';

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "Base64.h"
 #include "DatabaseProvider.h"
 #include "Expectations.h"
@@ -177,6 +179,36 @@ TEST_F(Postgres, GivesNoMoreRowsOfARefCursorThanAsked) {
     EXPECT_EQ(rowsOf(m_Database->ExecuteQuery(SP, "five", false, c.fetchRows)), c.rows);
     EXPECT_EQ(rowsOf(m_Database->ExecuteQueryCached(SP, "five", ParametersVector{}, false, c.fetchRows)), c.rows);
   }
+}
+
+TEST_F(Postgres, RefusesANullParameterBeforeTheStatementRuns) {
+  m_Server.sql(R"(create table t(id int);
+      create function keep(int, text[], int) returns int as 'insert into t values ($1) returning $3' language sql)");
+  const auto refused = [&](int place, const std::function<void(const ParametersVector&)>& run) {
+    const ParametersVector nulls[] = {arguments(ParameterPtr{}, array({"a"}), integer(3)),
+                                      arguments(integer(1), ParameterPtr{}, integer(3)),
+                                      arguments(integer(1), array({"a", "b"}), ParameterPtr{})};
+    EXPECT_THROW_TEXT(run(nulls[place - 1]), std::invalid_argument,
+                      "Parameter [" + std::to_string(place) + "] is null");
+  };
+  for (int place = 1; place <= 3; ++place) {
+    SCOPED_TRACE(place);
+    refused(place, [&](const ParametersVector& values) { m_Database->ExecuteNonQuery(SP, "keep", values); });
+    refused(place, [&](const ParametersVector& values) { m_Database->ExecuteNonQueryCached(SP, "keep", values); });
+    refused(place, [&](const ParametersVector& values) { delete m_Database->ExecuteQuery(SP, "keep", values, true); });
+    refused(place, [&](const ParametersVector& values) {
+      m_Database->ExecuteNonQuery(TEXT, "insert into t values (?), (?), (?), (?)", values);
+    });
+    refused(place, [&](const ParametersVector& values) {
+      delete m_Database->ExecuteQueryCached(TEXT, "select ? as a, ? as b, ? as c, ? as d", values);
+    });
+  }
+  EXPECT_FALSE(m_Database->CursorHeld());
+  EXPECT_EQ(storedIds(), "");
+
+  EXPECT_EQ(rowsOf(m_Database->ExecuteQueryCached(SP, "keep", arguments(integer(1), array({"a"}), integer(3)))),
+            "KEEP=3");
+  EXPECT_EQ(storedIds(), "1");
 }
 
 TEST_F(Postgres, TakesOnlyAWholePortalNameForARefCursor) {
