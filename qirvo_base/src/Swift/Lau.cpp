@@ -46,6 +46,10 @@ bool hasHeader(std::string_view message) { return message.size() >= HEADER_SIZE 
 }  // namespace
 
 std::string signFin(std::string_view text, std::string_view key) {
+  // A check authenticates only the text before the first "{S:", so no receiver could accept what this would sign.
+  if (text.find(TRAILER_TAG) != std::string_view::npos) {
+    throw std::runtime_error("FIN message already holds a trailer block [{S:] and cannot be signed");
+  }
   std::string message = std::string{TRAILER_TAG}.append(MAC_TAG).append(finMac(text, key)).append("}}");
   message.insert(0, text);
   return message;

@@ -7,7 +7,8 @@
 /// message that it authenticated, or throws std::runtime_error.
 namespace Qirvo::Lau {
 
-/// The text followed by "{S:{MDG:", 64 hexadecimal digits and "}}".
+/// The text followed by "{S:{MDG:", 64 hexadecimal digits and "}}". Throws std::runtime_error when the text holds
+/// "{S:" already, as a message in its received form does.
 std::string signFin(std::string_view text, std::string_view key);
 /// Without a key, accepts only a message that is not signed.
 std::string_view checkFin(std::string_view message, std::string_view key);

@@ -4,8 +4,9 @@
 
 namespace Qirvo {
 
-/// The local authentication (LAU) of messages exchanged with SAA. The server side signs a message; the client side
-/// checks and unwraps one, and throws std::runtime_error, leaving the output alone, when it is not authentic.
+/// The local authentication (LAU) of messages exchanged with SAA. The server side signs a message, and refuses a FIN
+/// text that holds a trailer block ("{S:") already; the client side checks and unwraps one. Either side throws
+/// std::runtime_error, leaving the output alone, for what it refuses.
 /// A message for a service other than SAA_FIN and SAA_FILEACT passes unchanged. Thread-safe.
 class QIRVO_BASE_API SwiftFormatFilter : public AbstractFilter {
  public:

@@ -28,9 +28,13 @@ std::string opensslMac(const std::string& bytes, const char* form) {
   return outputOf({.arguments = {"openssl", "dgst", "-sha256", "-hmac", KEY, form}, .input = bytes});
 }
 
+/// The text with a FIN trailer over all of it.
+std::string signedByOpenssl(const std::string& text) {
+  return text + "{S:{MDG:" + StringUtil::ToUpper(opensslMac(text, "-r").substr(0, 64)) + "}}";
+}
+
 TEST(SwiftFormatFilter, SignsAsOpensslComputes) {
-  EXPECT_EQ(lau(FIN, SERVER, MT103),
-            MT103 + "{S:{MDG:" + StringUtil::ToUpper(opensslMac(MT103, "-r").substr(0, 64)) + "}}");
+  EXPECT_EQ(lau(FIN, SERVER, MT103), signedByOpenssl(MT103));
   EXPECT_EQ(lau(FILEACT, SERVER, REQUEST),
             "\037000036" + Base64::encode(opensslMac(REQUEST, "-binary").substr(0, 16)) + REQUEST);
   EXPECT_EQ(lau(FILEACT, SERVER, REQUEST, ""), "\037000036" + std::string(24, '\0') + REQUEST);
@@ -70,7 +74,7 @@ TEST(SwiftFormatFilter, RefusesWhatIsNotAuthenticAndLeavesTheOutputAlone) {
       {"lower case", FIN, StringUtil::Replace(fin, mac, StringUtil::ToLower(mac)), KEY},
       {"cut short", FIN, fin.substr(0, fin.size() - 3), KEY},
       {"signed, but no key here", FIN, lau(FIN, SERVER, MT103, ""), ""},
-      {"earlier trailer", FIN, lau(FIN, SERVER, MT103 + "{S:{SAC:}}"), KEY},
+      {"earlier trailer", FIN, signedByOpenssl(MT103 + "{S:{SAC:}}"), KEY},
       {"header stripped", FILEACT, REQUEST, KEY},
       {"line feed added", FILEACT, fileAct + "\n", KEY},
       {"payload stripped", FILEACT, fileAct.substr(0, 31), KEY},
@@ -93,6 +97,24 @@ TEST(SwiftFormatFilter, RefusesWhatIsNotAuthenticAndLeavesTheOutputAlone) {
 TEST(SwiftFormatFilter, DropsWhatFollowsTheAuthenticatedFinText) {
   const std::string message = StringUtil::Replace(lau(FIN, SERVER, MT103), "{S:", "{S:{SAC:}") + "{4:more}";
   EXPECT_EQ(lau(FIN, CLIENT, message), MT103);
+}
+
+TEST(SwiftFormatFilter, RefusesToSignAFinMessageInItsReceivedForm) {
+  const std::string plain =
+      "{1:F01BANKBEBBAXXX2222123456}{2:O1031200260102BANKDEFFAXXX22221234562601021200N}"
+      "{3:{108:MT103REF}{121:4f1a2b3c-5d6e-4f70-8a9b-0c1d2e3f4a5b}}{4:\r\n:20:REF-1\r\n:23B:CRED\r\n"
+      ":32A:260102EUR1234,56\r\n:50K:/BE71096123456769\r\nJOHN DOE\r\n:59:/DE89370400440532013000\r\n"
+      "JANE ROE\r\n:71A:SHA\r\n-}{5:{MAC:00000000}{CHK:1A2B3C4D5E6F}}";
+  const std::string received = plain + "{S:{SAC:}{COP:P}}";
+  for (const std::string key : {KEY, ""}) {
+    NameValueCollection headers{{"SERVICE", FIN}, {"LAUKEY", key}};
+    const auto output = bufferWith("before");
+    EXPECT_THROW_TEXT(SwiftFormatFilter{}.ProcessMessage(bufferWith(received), output, headers, SERVER),
+                      std::runtime_error, "FIN message already holds a trailer block [{S:] and cannot be signed");
+    EXPECT_EQ(output.get()->view(), "before");
+  }
+  EXPECT_EQ(lau(FIN, SERVER, plain), signedByOpenssl(plain));
+  EXPECT_EQ(lau(FIN, CLIENT, lau(FIN, SERVER, plain)), plain);
 }
 
 TEST(SwiftFormatFilter, WithoutAKeyUnwrapsOnlyStrictFileActMessages) {
