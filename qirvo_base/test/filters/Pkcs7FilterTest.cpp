@@ -143,6 +143,25 @@ TYPED_TEST(Pkcs7, RefusesWhatIsNotSoundlySigned) {
   EXPECT_THROW_TEXT(TypeParam::IsSigned(PAYMENT), std::runtime_error, StartsWith(UNREADABLE));
 }
 
+TYPED_TEST(Pkcs7, LeavesWhatItRefusedInItsOwnOutputButNotInAChains) {
+  const std::string changed =
+      inBase64Lines(StringUtil::Replace(signedByOpenssl(this->m_Bank, PAYMENT), "100,00", "900,00"));
+  auto verifier = this->trusting(this->m_Bank.certificate());
+  FilterChain chain = chainOf({{this->IS_P7M ? FilterType::P7M : FilterType::SSL,
+                                {{this->named("TrustedCertsFile"), this->m_Bank.certificate()}}}});
+  const struct {
+    AbstractFilter& filter;
+    const char* output;
+  } cases[] = {{verifier, "<pay>EUR 900,00</pay>"}, {chain, "before"}};
+  for (const auto& c : cases) {
+    NameValueCollection headers;
+    const auto output = bufferWith("before");
+    EXPECT_THROW_TEXT(c.filter.ProcessMessage(bufferWith(changed), output, headers, CLIENT), std::runtime_error,
+                      StartsWith(REFUSED));
+    EXPECT_EQ(output.get()->view(), c.output);
+  }
+}
+
 TYPED_TEST(Pkcs7, TrustsOnlyTheFileThatItIsGiven) {
   const std::string message = inBase64Lines(signedByOpenssl(this->m_Bank, PAYMENT));
   setenv("SSL_CERT_FILE", this->m_Bank.certificate().c_str(), 1);
