@@ -1,5 +1,7 @@
 #include "Swift/SAAFilter.h"
 
+#include <utility>
+
 #include "AppException.h"
 #include "Base64.h"
 #include "BatchManager/BatchManager.h"
@@ -46,6 +48,16 @@ void abandonIfPoisoned(BatchManager<BatchMQStorage>& batch, ManagedBuffer& file)
   throw AppException("FileAct message moved to dead letter queue because backout count exceeded");
 }
 
+/// With a key, every exchange is FileAct, so its request is signed and checked whatever the headers say.
+void applyLau(WorkItem<ManagedBuffer> input, WorkItem<ManagedBuffer> output, const NameValueCollection& headers,
+              bool asClient) {
+  NameValueCollection lau = headers;
+  if (!lau[SwiftFormatFilter::LAU_KEY].empty()) {
+    lau.ChangeValue(SwiftFormatFilter::SERVICE_KEY, SwiftFormatFilter::SAA_FILEACT);
+  }
+  SwiftFormatFilter{}.ProcessMessage(std::move(input), std::move(output), lau, asClient);
+}
+
 }  // namespace
 
 AbstractFilter::FilterResult SAAFilter::ProcessMessage(WorkItem<ManagedBuffer> input, WorkItem<ManagedBuffer> output,
@@ -70,7 +82,7 @@ WorkItem<ManagedBuffer> SAAFilter::signedRequest(const std::string& file, NameVa
   const auto request = newBuffer();
   XSLTFilter{}.ProcessMessage(document.get(), request, headers, true);
   auto result = newBuffer();
-  SwiftFormatFilter{}.ProcessMessage(request, result, headers, false);
+  applyLau(request, result, headers, false);
   return result;
 }
 
@@ -106,7 +118,7 @@ void SAAFilter::receive(ManagedBuffer& file, NameValueCollection& headers) {
   if (queue) abandonIfPoisoned(*queue, file);
   if (!queue) QIRVO_TRACE("Backout counts should be check here...");
 
-  SwiftFormatFilter{}.ProcessMessage(newBuffer(request.getPayload()), newBuffer(), headers, true);
+  applyLau(newBuffer(request.getPayload()), newBuffer(), headers, true);
   headers.Add(MESSAGE_DATE, TimeUtil::Get("%d/%m/%Y %H:%M:%S", 19, &readTime));
 }
 

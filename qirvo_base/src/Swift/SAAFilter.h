@@ -11,7 +11,8 @@ namespace Qirvo {
 class BatchManagerBase;
 
 /// Exchanges FileAct messages with SAA. An exchange is a group of two queue messages: a request under the LAU header,
-/// which a stylesheet makes from the file, and the file itself, which nothing authenticates.
+/// which a stylesheet makes from the file, and the file itself, which nothing authenticates. With the header LAUKEY
+/// the request is signed and checked as SAA_FILEACT whatever the header SERVICE says; without it, as SERVICE says.
 ///
 /// The server side sends the input. The client side receives the file into the output, and does so before it throws
 /// std::runtime_error for a request that is not authentic or AppException for a group that was delivered too often.

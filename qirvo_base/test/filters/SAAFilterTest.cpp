@@ -14,13 +14,19 @@ using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
 using ::testing::UnorderedElementsAre;
 
-NameValueCollection fileActHeaders(const std::string& group, const std::string& key = "shared key") {
-  return {{"MQGROUPID", group}, {"SERVICE", "SAA_FILEACT"}, {"LAUKEY", key}, {"XSLTFILE", dataFile("request.xslt")}};
+/// Without a service, no SERVICE header.
+NameValueCollection fileActHeaders(const std::string& group, const std::string& key = "shared key",
+                                   const std::string& service = "SAA_FILEACT") {
+  NameValueCollection headers{{"MQGROUPID", group}, {"LAUKEY", key}, {"XSLTFILE", dataFile("request.xslt")}};
+  if (!service.empty()) headers.Add("SERVICE", service);
+  return headers;
 }
 
-std::string signedRequest(const std::string& reference) {
+std::string request(const std::string& reference) { return "<Request>" + reference + "</Request>"; }
+
+std::string signedRequest(const std::string& reference, const std::string& key = "shared key") {
   SwiftFormatFilter lau;
-  return filtered(lau, "<Request>" + reference + "</Request>", SERVER, fileActHeaders(""));
+  return filtered(lau, request(reference), SERVER, fileActHeaders("", key));
 }
 
 TEST(SAAFilter, NeedsABatchManager) {
@@ -42,12 +48,31 @@ class SAAFilterOnBroker : public BrokerTest {
   }
 
   /// The group is named after the reference.
-  void send(const std::string& reference) {
-    EXPECT_EQ(filtered(m_Filter, transfer(reference), SERVER, fileActHeaders(reference)), "");
+  void send(const std::string& reference, const std::string& key = "shared key",
+            const std::string& service = "SAA_FILEACT") {
+    EXPECT_EQ(filtered(m_Filter, transfer(reference), SERVER, fileActHeaders(reference, key, service)), "");
   }
 
-  NameValueCollection receive(const std::string& group, const std::string& key = "shared key") {
-    NameValueCollection headers = fileActHeaders(Base64::encode(group), key);
+  /// The first message of the group, which stays on the queue.
+  std::string requestSent(const std::string& group) const {
+    ManagedBuffer body;
+    bool poisoned = false;
+    const auto saa = peer();
+    EXPECT_EQ(saa->getGroupMessage(&body, group, poisoned), TransportHelper::MESSAGE_FOUND);
+    saa->rollback();
+    return body.str();
+  }
+
+  void offer(const std::string& group, const std::string& request) const {
+    const auto saa = peer();
+    saa->putGroupMessage(bufferWith(request).get(), group, 1, false);
+    saa->putGroupMessage(bufferWith("file of " + group).get(), group, 2, true);
+    ASSERT_TRUE(saa->commit());
+  }
+
+  NameValueCollection receive(const std::string& group, const std::string& key = "shared key",
+                              const std::string& service = "SAA_FILEACT") {
+    NameValueCollection headers = fileActHeaders(Base64::encode(group), key, service);
     m_File = bufferWith();
     m_Filter.ProcessMessage(WorkItem<ManagedBuffer>{}, m_File, headers, CLIENT);
     return headers;
@@ -104,6 +129,33 @@ TEST_F(SAAFilterOnBroker, ReceivesTheFileOfAnAuthenticRequest) {
   EXPECT_EQ(m_File.get()->view(), "any file");
   m_Filter.Commit();
   EXPECT_EQ(depth(), 0);
+}
+
+TEST_F(SAAFilterOnBroker, WithAKeySignsAndChecksAsFileActWhateverTheServiceHeaderSays) {
+  for (const std::string service : {"", "SAE", "SAA_FIN"}) {
+    SCOPED_TRACE("service " + service);
+    send("SENT" + service, "shared key", service);
+    m_Filter.Commit();
+    EXPECT_EQ(requestSent("SENT" + service), signedRequest("SENT" + service));
+
+    offer("UNSIGNED", request("UNSIGNED"));
+    offer("OTHER-KEY", signedRequest("OTHER-KEY", "other key"));
+    offer("GENUINE", signedRequest("GENUINE"));
+    for (const std::string forged : {"UNSIGNED", "OTHER-KEY"}) {
+      EXPECT_THROW_TEXT(receive(forged, "shared key", service), std::runtime_error, "Message not authenticated");
+      m_Filter.Commit();
+    }
+    receive("GENUINE", "shared key", service);
+    EXPECT_EQ(m_File.get()->view(), "file of GENUINE");
+    m_Filter.Commit();
+  }
+
+  send("PLAIN", "", "");
+  m_Filter.Commit();
+  EXPECT_EQ(requestSent("PLAIN"), request("PLAIN"));
+  offer("UNSIGNED", request("UNSIGNED"));
+  receive("UNSIGNED", "", "");
+  EXPECT_EQ(m_File.get()->view(), "file of UNSIGNED");
 }
 
 TEST_F(SAAFilterOnBroker, DeadLettersBothMessagesOfAPoisonedExchangeAndNoneOfTheNext) {
