@@ -61,6 +61,28 @@ SepaStatusPayload::SepaStatusPayload(const xercesc::DOMDocument* document) : Pay
       if (std::string status = Dom::text(element); !status.empty()) m_GroupStatus = std::move(status);
     }
   });
+  m_Contradiction = contradiction();
+}
+
+std::string SepaStatusPayload::contradiction() const {
+  std::string first;
+  for (const Transaction& transaction : m_Transactions) {
+    if (transaction.status.empty()) continue;
+    if (first.empty()) first = transaction.status;
+    if (transaction.status != first) {
+      return "with " + first + " transactions, contains " + transaction.status + " transactions";
+    }
+  }
+  const bool opposed =
+      (m_GroupStatus == SETTLED && first == REJECTED) || (m_GroupStatus == REJECTED && first == SETTLED);
+  return opposed ? "with group status " + m_GroupStatus + ", contains " + first + " transactions" : std::string{};
+}
+
+// Either answer would have the router settle payments that were rejected, or reject payments that were settled.
+void SepaStatusPayload::refuseContradiction() {
+  if (!m_Contradiction.empty()) {
+    throw std::logic_error("Replied batch [" + getField("OrigBatchID") + " ] " + m_Contradiction);
+  }
 }
 
 bool SepaStatusPayload::isAck() { return hasStatus(m_AckState, SETTLED); }
@@ -70,6 +92,7 @@ bool SepaStatusPayload::isNack() { return hasStatus(m_NackState, REJECTED); }
 bool SepaStatusPayload::isBatchReply() { return m_GroupStatus == PARTLY_ACCEPTED || m_GroupStatus == ACCEPTED; }
 
 bool SepaStatusPayload::hasStatus(std::optional<bool>& state, std::string_view status) {
+  refuseContradiction();
   if (!state && isBatchReply()) getSequenceResponse();
   if (!state) state = m_GroupStatus == status;
   return *state;
@@ -83,6 +106,7 @@ void SepaStatusPayload::takeStatusOfTransactions(std::string_view status) {
 }
 
 PayloadEvaluator::ResponsePtr SepaStatusPayload::buildSequenceResponse() {
+  refuseContradiction();
   if (m_AckState == false && m_NackState == false) return nullptr;
   const std::string batchId = getField("OrigBatchID");
   if (m_GroupStatus == ACCEPTED) {
@@ -104,10 +128,7 @@ PayloadEvaluator::ResponsePtr SepaStatusPayload::buildSequenceResponse() {
 
 void SepaStatusPayload::addTransaction(const Transaction& transaction, const std::string& status,
                                        wsrm::SequenceResponse& response) {
-  if (required(transaction.status, "TxSts") != status) {
-    throw std::logic_error("Replied batch [" + response.getIdentifier() + " ] with " + status +
-                           " transactions, contains " + transaction.status + " transactions");
-  }
+  required(transaction.status, "TxSts");
   const std::string& id = required(transaction.id, "OrgnlTxId");
   if (status == SETTLED) {
     response.AddChild(id, wsrm::Ack{});
@@ -118,17 +139,25 @@ void SepaStatusPayload::addTransaction(const Transaction& transaction, const std
 }
 
 std::string SepaStatusPayload::getOverrideFeedback() {
+  refuseContradiction();
   if (isNack()) return m_FirstReason;
   if (isAck()) return FEEDBACKQVO_ACK;
   return m_GroupStatus == ACCEPTED ? FEEDBACKQVO_APPROVED : m_GroupStatus;
 }
 
 std::string SepaStatusPayload::getOverrideFeedbackId() {
+  refuseContradiction();
   if ((isBatchReply() && isNack()) || m_GroupStatus == ACCEPTED) return getField("OrigBatchID");
   return isNack() || isAck() ? getField("OrigRef") : std::string{};
 }
 
+RoutingMessageEvaluator::FeedbackProvider SepaStatusPayload::getOverrideFeedbackProvider() {
+  refuseContradiction();
+  return isBatchReply() ? FEEDBACK_TFD : FEEDBACK_MQ_TRN;
+}
+
 RoutingAggregationCode& SepaStatusPayload::getAggregationCode(const RoutingAggregationCode& request) {
+  refuseContradiction();
   startAnswerTo(request);
   if (request.getCorrelToken() == AGGREGATIONTOKEN_TRN) {
     answerForTransaction(request);

@@ -10,8 +10,9 @@
 /// A payment status report (pacs.002) about an earlier batch. With the group status "PART" its transactions, which must
 /// all have one status, decide whether it is positive or negative; otherwise the group status does.
 ///
-/// Whatever needs the transactions throws std::runtime_error when one is incomplete, and std::logic_error when their
-/// statuses differ or contradict the group's.
+/// A report whose transactions differ in status, or settle what the group status rejects or the reverse, answers
+/// nothing that depends on a status: each such question throws std::logic_error, whichever is asked first. Otherwise
+/// whatever needs the transactions throws std::runtime_error when one is incomplete.
 class SepaStatusPayload : public PayloadEvaluator {
  public:
   static constexpr std::string_view NAMESPACES[] = {"urn:iso:std:iso:20022:tech:xsd:pacs.002.001.03"};
@@ -23,7 +24,7 @@ class SepaStatusPayload : public PayloadEvaluator {
   RoutingAggregationCode& getAggregationCode(const RoutingAggregationCode& request) override;
   std::string getOverrideFeedback() override;
   std::string getOverrideFeedbackId() override;
-  FeedbackProvider getOverrideFeedbackProvider() override { return isBatchReply() ? FEEDBACK_TFD : FEEDBACK_MQ_TRN; }
+  FeedbackProvider getOverrideFeedbackProvider() override;
 
   using PayloadEvaluator::isAck;
   using PayloadEvaluator::isNack;
@@ -40,6 +41,11 @@ class SepaStatusPayload : public PayloadEvaluator {
     std::string reason;
   };
 
+  /// How the transactions contradict each other or the group status, in words that follow the batch id; empty when
+  /// they do not.
+  std::string contradiction() const;
+  void refuseContradiction();
+
   ResponsePtr buildSequenceResponse() override;
   static void addTransaction(const Transaction& transaction, const std::string& status,
                              wsrm::SequenceResponse& response);
@@ -55,6 +61,7 @@ class SepaStatusPayload : public PayloadEvaluator {
   std::string m_MessageType;
   std::string m_GroupStatus;
   std::string m_FirstReason;
+  std::string m_Contradiction;
   std::optional<bool> m_AckState;
   std::optional<bool> m_NackState;
 };

@@ -1,3 +1,6 @@
+#include <functional>
+#include <utility>
+
 #include "Answers.h"
 
 namespace Qirvo::Testing {
@@ -113,15 +116,55 @@ TEST_F(SepaStatusPayload, FailsAlikeOnEveryCallWhenAReportIsBroken) {
   }
 }
 
-TEST_F(SepaStatusPayload, KeepsFailingWhenTheTransactionsContradictTheGroup) {
-  const Message rejected = report("RJCT", TWO_SETTLED);
-  const Message settled = report("ACSC", TWO_REJECTED);
-  for (int call = 0; call < 2; ++call) {
-    EXPECT_THROW_TEXT(answerOf(rejected, "TRN", "TX-1"), std::logic_error, "SepaStatusPayload is not a fault sequence");
-    EXPECT_THROW_TEXT(answerOf(settled, "TRN", "TX-1"), std::logic_error,
-                      "SepaStsPaylod is not sequence acknowledgement");
+TEST_F(SepaStatusPayload, AnswersNothingThatDependsOnAStatusWhenItContradictsItself) {
+  const std::string settled = transactionStatus("TX-1", "ACSC");
+  const std::string rejected = transactionStatus("TX-2", "RJCT", "AC01");
+  const std::string replied = "Replied batch [BATCH-1 ] with ";
+  const struct {
+    std::string groupStatus, transactions, error;
+  } contradictions[] = {
+      {"RJCT", TWO_SETTLED, replied + "group status RJCT, contains ACSC transactions"},
+      {"ACSC", TWO_REJECTED, replied + "group status ACSC, contains RJCT transactions"},
+      {"ACSC", TWO_SETTLED + rejected, replied + "ACSC transactions, contains RJCT transactions"},
+      {"PART", settled + rejected, replied + "ACSC transactions, contains RJCT transactions"},
+      {"RJCT", rejected + settled, replied + "RJCT transactions, contains ACSC transactions"},
+      {"ACCP", rejected + settled, replied + "RJCT transactions, contains ACSC transactions"},
+      {"", transactionStatus("TX-3", "PDNG") + rejected, replied + "PDNG transactions, contains RJCT transactions"}};
+
+  const std::string ownNamespace = "urn:iso:std:iso:20022:tech:xsd:pacs.002.001.03";
+  const auto answer = [](RoutingMessageEvaluator& report, const std::string& token, const std::string& field = {}) {
+    RoutingAggregationCode request{token, "TX-1"};
+    if (!field.empty()) request.addAggregationField(field, "OWN");
+    report.getAggregationCode(request);
+  };
+  const std::pair<const char*, std::function<void(RoutingMessageEvaluator&)>> calls[] = {
+      {"isAck", [](RoutingMessageEvaluator& report) { report.isAck(); }},
+      {"isNack", [](RoutingMessageEvaluator& report) { report.isNack(); }},
+      {"isAck of its namespace", [&](RoutingMessageEvaluator& report) { report.isAck(ownNamespace); }},
+      {"isNack of its namespace", [&](RoutingMessageEvaluator& report) { report.isNack(ownNamespace); }},
+      {"sequence response", [](RoutingMessageEvaluator& report) { report.getSequenceResponse(); }},
+      {"feedback", [](RoutingMessageEvaluator& report) { report.getOverrideFeedback(); }},
+      {"feedback id", [](RoutingMessageEvaluator& report) { report.getOverrideFeedbackId(); }},
+      {"feedback provider", [](RoutingMessageEvaluator& report) { report.getOverrideFeedbackProvider(); }},
+      {"TRN", [&](RoutingMessageEvaluator& report) { answer(report, "TRN"); }},
+      {"TRN with its code", [&](RoutingMessageEvaluator& report) { answer(report, "TRN", "CORRESPCODE"); }},
+      {"BATCHID", [&](RoutingMessageEvaluator& report) { answer(report, "BATCHID"); }},
+      {"BATCHID with its code", [&](RoutingMessageEvaluator& report) { answer(report, "BATCHID", "INTERFACECODE"); }},
+      {"MQID", [&](RoutingMessageEvaluator& report) { answer(report, "MQID"); }},
+      {"CORRELID", [&](RoutingMessageEvaluator& report) { answer(report, "CORRELID"); }}};
+
+  for (const auto& c : contradictions) {
+    for (const auto& [first, ask] : calls) {
+      SCOPED_TRACE(c.groupStatus + " " + c.transactions + ", first " + first);
+      const Message message = report(c.groupStatus, c.transactions);
+      EXPECT_THROW_TEXT(ask(*message), std::logic_error, c.error);
+      for (const auto& [name, then] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW_TEXT(then(*message), std::logic_error, c.error);
+      }
+      EXPECT_TRUE(message->isReply());
+    }
   }
-  EXPECT_EQ(traitsOf(rejected), "reply nack");
 }
 
 }  // namespace
