@@ -22,6 +22,7 @@ class QIRVO_ZAZE_API DBErrorException : public AppException {
   explicit DBErrorException(const std::string& message, EventType::EventTypeEnum type = EventType::Error,
                             const NameValueCollection* additionalInfo = nullptr);
 
+  /// The SQLSTATE of a statement that the driver refused, or of a refused commit; otherwise empty.
   const std::string& code() const { return m_Code; }
   void setCode(const std::string& code) { m_Code = code; }
 

@@ -176,9 +176,10 @@ void ODBCDatabase::commit() {
   if (m_Connected && driverSaysDead()) markLost("The connection is dead");
   if (m_Connected && endTransaction(m_Connection, SQL_COMMIT)) return restoreAutoCommit();
 
-  const std::string failure = failureOf(END_STEP) + (m_Connected ? diagnose(m_Connection) : whyNotConnected());
+  const std::string diagnostics = m_Connected ? diagnose(m_Connection) : whyNotConnected();
   rollBack();
-  throw DBErrorException(failure);
+  // A deferred constraint refuses the work only now.
+  throw ODBCDiagnostics::failure(failureOf(END_STEP) + diagnostics, diagnostics);
 }
 
 void ODBCDatabase::rollBack() {

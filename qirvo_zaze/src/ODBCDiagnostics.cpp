@@ -8,6 +8,8 @@
 namespace Qirvo {
 namespace {
 
+constexpr std::string_view STATE_LABEL = " SQLSTATE: ";
+
 struct Record {
   char state[SQL_SQLSTATE_SIZE + 1] = {};
   SQLINTEGER nativeError = 0;
@@ -30,17 +32,31 @@ std::optional<Record> readRecord(short handleType, void* handle, SQLSMALLINT num
 /// Not all of class 08: a server also reports a refused request or its own links to other servers with it.
 bool meansLostConnection(std::string_view state) { return state == "08S01" || state == "08003" || state == "08007"; }
 
+// No prefix holds the label, so its first appearance is the first record's.
+std::string firstState(std::string_view text) {
+  const auto label = text.find(STATE_LABEL);
+  if (label == std::string_view::npos) return {};
+  return std::string{text.substr(label + STATE_LABEL.size(), SQL_SQLSTATE_SIZE)};
+}
+
 }  // namespace
 
 ODBCDiagnostics ODBCDiagnostics::read(short handleType, void* handle, std::string_view recordPrefix) {
   ODBCDiagnostics diagnostics;
   for (SQLSMALLINT number = 1; const auto record = readRecord(handleType, handle, number); ++number) {
-    diagnostics.text += std::string{recordPrefix} + " SQLSTATE: " + record->state +
+    diagnostics.text += std::string{recordPrefix} + std::string{STATE_LABEL} + record->state +
                         " SQLCODE: " + std::to_string(record->nativeError) + " SQLMESSAGE: " + record->message;
     diagnostics.nativeError = record->nativeError;
     diagnostics.showsLostConnection |= meansLostConnection(record->state);
   }
   return diagnostics;
+}
+
+DBErrorException ODBCDiagnostics::failure(const std::string& message, std::string_view text,
+                                          const NameValueCollection* additionalInfo) {
+  DBErrorException error{message, EventType::Error, additionalInfo};
+  error.setCode(firstState(text));
+  return error;
 }
 
 }  // namespace Qirvo

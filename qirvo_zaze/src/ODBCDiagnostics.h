@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "DatabaseExceptions.h"
+
 namespace Qirvo {
 
 /// What the driver has to say about the last call on a handle.
@@ -15,6 +17,9 @@ struct ODBCDiagnostics {
   bool showsLostConnection = false;
 
   static ODBCDiagnostics read(short handleType, void* handle, std::string_view recordPrefix);
+  /// An error with the message, whose code is the SQLSTATE of the first record of a diagnostic text that read made.
+  static DBErrorException failure(const std::string& message, std::string_view text,
+                                  const NameValueCollection* additionalInfo = nullptr);
 };
 
 }  // namespace Qirvo

@@ -8,6 +8,7 @@
 #include "Narrow.h"
 #include "ODBCArguments.h"
 #include "ODBCDatabaseFactory.h"
+#include "ODBCDiagnostics.h"
 #include "Trace.h"
 
 namespace Qirvo {
@@ -121,8 +122,9 @@ void ODBCStatement::require(SQLRETURN result, const char* failure) const {
 
 void ODBCStatement::require(SQLRETURN result, const char* failure, const char* location) const {
   if (SQL_SUCCEEDED(result)) return;
+  const std::string diagnostics = m_Diagnose(m_Handle);
   const NameValueCollection info = context(location);
-  throw DBErrorException(described(failure), EventType::Error, &info);
+  throw ODBCDiagnostics::failure(described(failure, diagnostics), diagnostics, &info);
 }
 
 void ODBCStatement::requirePlainSuccess(SQLRETURN result, const char* failure) const {
@@ -133,8 +135,10 @@ void ODBCStatement::requirePlainSuccess(SQLRETURN result, const char* failure) c
   throw DBWarningException(described(failure), EventType::Warning, &info);
 }
 
-std::string ODBCStatement::described(const char* failure) const {
-  return failure + (" [" + m_Diagnose(m_Handle) + "]");
+std::string ODBCStatement::described(const char* failure) const { return described(failure, m_Diagnose(m_Handle)); }
+
+std::string ODBCStatement::described(const char* failure, const std::string& diagnostics) {
+  return failure + (" [" + diagnostics + "]");
 }
 
 NameValueCollection ODBCStatement::context(const char* location) const {

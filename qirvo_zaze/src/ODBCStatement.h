@@ -40,7 +40,7 @@ class ODBCStatement {
 
   /// Throws std::runtime_error, as "<failure> [<diagnostics>]", unless the result is a success.
   void require(SQLRETURN result, const char* failure) const;
-  /// The same as a DBErrorException that names the statement and the location.
+  /// The same as a DBErrorException that names the statement and the location, with the driver's SQLSTATE as code.
   void require(SQLRETURN result, const char* failure, const char* location) const;
 
  private:
@@ -50,6 +50,7 @@ class ODBCStatement {
   void requirePlainSuccess(SQLRETURN result, const char* failure) const;
 
   std::string described(const char* failure) const;
+  static std::string described(const char* failure, const std::string& diagnostics);
   NameValueCollection context(const char* location) const;
   void trace(const char* failure, const ODBCHandle& handle) const;
 

@@ -290,6 +290,15 @@ TEST_F(Postgres, ShowsOthersOnlyWhatIsCommitted) {
   EXPECT_EQ(storedIds(), "1,3");
 }
 
+std::string codeOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const DBErrorException& error) {
+    return error.code();
+  }
+  return "none";
+}
+
 TEST_F(Postgres, ReportsACommitThatTheServerRefuses) {
   m_Server.sql("create table t(id int unique deferrable initially deferred)");
   m_Database->BeginTransaction();
@@ -298,6 +307,27 @@ TEST_F(Postgres, ReportsACommitThatTheServerRefuses) {
                     AllOf(HasSubstr("[ODBCDatabase::EndTransaction - end transaction : "), HasSubstr("23505")));
   execute("insert into t values (2)");
   EXPECT_EQ(storedIds(), "2");
+
+  m_Database->BeginTransaction();
+  execute("insert into t values (3), (3)");
+  EXPECT_EQ(codeOf([&] { m_Database->EndTransaction(COMMIT); }), "23505");
+}
+
+TEST_F(Postgres, GivesTheStateOfARefusedStatementAsItsCode) {
+  m_Server.sql("create table t(id int check (id > 0), name varchar(2))");
+  const struct {
+    const char *statement, *state;
+  } cases[] = {{"insert into t values (0, 'a')", "23514"},
+               {"insert into t values (1, 'abc')", "22001"},
+               {"insert into absent values (1)", "42P01"},
+               {"update t set id = 2 where false", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    EXPECT_EQ(codeOf([&] { execute(c.statement); }), c.state);
+  }
+  m_Server.sql("alter database postgres set default_transaction_read_only = on");
+  const auto readOnly = m_Server.connect();
+  EXPECT_EQ(codeOf([&] { readOnly->ExecuteNonQuery(TEXT, "insert into t values (1, 'a')"); }), "25006");
 }
 
 TEST_F(Postgres, WarnsOfANoticeAndFailsAnUpdateOfNothing) {
