@@ -8,6 +8,11 @@
 namespace Qirvo {
 namespace {
 
+bool refusesItsData(const std::exception& error) {
+  const auto* refusal = dynamic_cast<const DBErrorException*>(&error);
+  return refusal && (refusal->code().starts_with("22") || refusal->code().starts_with("23"));
+}
+
 void runOrRollBack(Database& database, const DatabaseLink::Work& work, TransactionType::TRANSACTION_TYPE end) {
   database.BeginTransaction();
   try {
@@ -61,7 +66,8 @@ void DatabaseLink::attempt(const Work& work, TransactionType::TRANSACTION_TYPE e
     throw DatabaseUnreachable{loss};
   } catch (const std::exception& error) {
     if (!m_Database->IsOpen()) throw DatabaseUnreachable{error};
-    throw;
+    if (refusesItsData(error)) throw;
+    throw DatabaseOutage{error};
   }
 }
 

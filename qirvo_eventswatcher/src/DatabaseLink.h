@@ -10,13 +10,23 @@
 
 namespace Qirvo {
 
-/// A database could not be reached. Unlike a refusal, that says nothing about what was to be stored.
-class DatabaseUnreachable : public std::runtime_error {
+/// A database failed for a reason that says nothing about what was to be stored: it could not be reached, or it
+/// refuses all work alike (read-only, a right or a procedure missing, a time-out, a full disk). Only a refusal of the
+/// data itself, SQLSTATE class 22 or 23, is no outage.
+class DatabaseOutage : public std::runtime_error {
  public:
-  explicit DatabaseUnreachable(const std::exception& cause) : std::runtime_error(cause.what()) {}
+  explicit DatabaseOutage(const std::exception& cause) : std::runtime_error(cause.what()) {}
 };
 
-inline bool isOutage(const std::exception& error) {
+/// The connection was lost, or could not be made.
+class DatabaseUnreachable : public DatabaseOutage {
+ public:
+  using DatabaseOutage::DatabaseOutage;
+};
+
+inline bool isOutage(const std::exception& error) { return dynamic_cast<const DatabaseOutage*>(&error) != nullptr; }
+
+inline bool isUnreachable(const std::exception& error) {
   return dynamic_cast<const DatabaseUnreachable*>(&error) != nullptr;
 }
 
@@ -32,7 +42,7 @@ class DatabaseLink {
   void connect();
 
   /// Runs the work in a transaction that ends as given, and once more on a new connection if the old one turns out to
-  /// be lost. Throws DatabaseUnreachable, or what the work or the commit throws; the work is then rolled back.
+  /// be lost. Throws DatabaseOutage, or the DBErrorException of a refusal of the data; the work is then rolled back.
   void transact(const Work& work, TransactionType::TRANSACTION_TYPE end = TransactionType::COMMIT);
 
  private:

@@ -8,6 +8,7 @@
 #include "LogManager.h"
 #include "ThisThread.h"
 #include "Trace.h"
+#include "TraceLog.h"
 #include "TypeName.h"
 #include "XmlUtil.h"
 
@@ -129,8 +130,9 @@ void EventProcessor::ProcessEvent(const std::string& messageId) {
   if (result != TransportHelper::MESSAGE_FOUND) QIRVO_TRACE("Getting one message failed [" << result << "]");
 
   ++m_Counters.total;
-  upload(readEvent(buffer.view()), result == TransportHelper::DEAD_LETTERED);
+  const auto refusal = upload(readEvent(buffer.view()), result == TransportHelper::DEAD_LETTERED);
   if (!m_TransportHelper->commit()) throw std::runtime_error("Unable to commit the get of message [" + messageId + "]");
+  if (refusal) reportUnstored(messageId, *refusal);
 }
 
 AppException EventProcessor::readEvent(std::string_view text) {
@@ -156,13 +158,28 @@ AppException EventProcessor::replacementFor(std::string_view text, const std::st
   return event;
 }
 
-void EventProcessor::upload(const AppException& event, bool deadLettered) {
-  try {
-    m_Uploader.Upload(event);
-  } catch (const std::exception& error) {
-    QIRVO_TRACE("Unable to publish event to DB [" << error.what() << "]");
-    if (!deadLettered || isOutage(error)) throw;
+// An outage says nothing about the event, so it is waited out with the event held: that spends no delivery of it.
+std::optional<std::string> EventProcessor::upload(const AppException& event, bool deadLettered) {
+  for (;;) {
+    try {
+      m_Uploader.Upload(event);
+      return std::nullopt;
+    } catch (const std::exception& error) {
+      QIRVO_TRACE("Unable to publish event to DB [" << error.what() << "]");
+      if (!isOutage(error)) {
+        if (!deadLettered) throw;
+        return error.what();
+      }
+      if (!ThisThread::Pause(RECOVERY_PAUSE)) throw;
+    }
   }
+}
+
+void EventProcessor::reportUnstored(const std::string& messageId, const std::string& refusal) {
+  const std::string report =
+      "Event [" + Base64::decode(messageId) + "] moved to the dead-letter queue unstored [" + refusal + "]";
+  QIRVO_TRACE(report);
+  writeToStandardError(report + "\n");
 }
 
 }  // namespace Qirvo

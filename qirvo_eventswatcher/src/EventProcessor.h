@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,7 @@
 namespace Qirvo {
 
 /// Takes the messages of the event queue one by one, in their order, and hands each to the uploader. A message leaves
-/// the queue only once it is uploaded, or for the dead-letter queue when it was refused three times.
+/// the queue only once it is uploaded, or for the dead-letter queue when its data was refused three times.
 class EventProcessor {
  public:
   struct Counters {
@@ -48,7 +49,9 @@ class EventProcessor {
   void ProcessEvent(const std::string& messageId);
   AppException readEvent(std::string_view text);
   AppException replacementFor(std::string_view text, const std::string& detail);
-  void upload(const AppException& event, bool deadLettered);
+  /// Waits out every outage. Returns the database's refusal of an event that is to leave for the dead-letter queue.
+  std::optional<std::string> upload(const AppException& event, bool deadLettered);
+  void reportUnstored(const std::string& messageId, const std::string& refusal);
 
   EventUploader& m_Uploader;
   EventsWatcherDbOp& m_Databases;

@@ -23,7 +23,7 @@ class EventUploader {
   EventUploader(EventsWatcherDbOp& databases, ServiceStateMap& services, std::string sessionId);
 
   /// Performance and tracking reports are not stored. A management event that cannot be acted on is stored as an
-  /// error or a warning of the watcher's own. Throws DatabaseUnreachable, or the event database's refusal.
+  /// error or a warning of the watcher's own. Throws DatabaseOutage, or the event database's refusal of the data.
   void Upload(const AppException& event);
 
   const std::string& sessionId() const { return m_SessionId; }

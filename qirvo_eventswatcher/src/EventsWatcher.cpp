@@ -93,7 +93,8 @@ void EventsWatcher::Start() {
                                        {EventUploader::VERSION, ProgramVersion},
                                        {EventUploader::NAME, DisplayName}});
   } catch (const std::exception& error) {
-    if (isOutage(error)) throw;
+    // A database that refuses all work may yet take the events later; one out of reach keeps the watcher from starting.
+    if (isUnreachable(error)) throw;
     QIRVO_TRACE("Unable to store the own registration [" << error.what() << "]");
   }
 

@@ -12,7 +12,8 @@
 namespace Qirvo {
 
 /// The stored procedures of the configuration database and the event database, each called in a transaction of its
-/// own. Thread-safe. A call that returns has been committed; any other throws DatabaseUnreachable or the refusal.
+/// own. Thread-safe. A call that returns has been committed; any other throws DatabaseOutage or the refusal of its
+/// data.
 class EventsWatcherDbOp {
  public:
   /// Takes the two connection sections of the configuration, of which the first to name a provider chooses it for

@@ -22,7 +22,7 @@ class ServiceStateMap {
   std::optional<ServiceState> find(const std::string& sessionId) const;
 
   /// Sets the state of the session's service. Given a name, that service first moves to the session.
-  /// Throws DatabaseUnreachable, or std::runtime_error for an unknown service and for a refused update.
+  /// Throws DatabaseOutage, or std::runtime_error for an unknown service and for a refused update.
   void UpdateServiceState(const std::string& name, const std::string& sessionId, int state);
 
   /// Marks the overdue services as stopped, then does as writePending.

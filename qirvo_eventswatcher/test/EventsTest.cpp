@@ -6,6 +6,7 @@
 namespace Qirvo::Testing {
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
 
 TEST(StoredEvents, KeepEveryField) {
@@ -75,10 +76,10 @@ TEST(StoredEvents, StandInOnceForEachUnreadableMessage) {
   EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 0);
 }
 
-TEST(StoredEvents, GoToTheDeadLetterQueueWhenAlwaysRefused) {
+TEST(StoredEvents, GoToTheDeadLetterQueueAloneOnTheThirdRefusalOfTheirData) {
   Site site;
-  site.onInsert("NEW.message = 'poison'", "RAISE EXCEPTION 'objection'");
-  site.publish({eventFrom("s", "before"), eventFrom("s", "poison"), eventFrom("s", "after")});
+  site.database.sql("ALTER TABLE events ADD CONSTRAINT fussy CHECK (message <> 'poison')");
+  const auto ids = site.publish({eventFrom("s", "before"), eventFrom("s", "poison"), eventFrom("s", "after")});
   WatcherProcess watcher{site.configuration()};
   site.await("SELECT message FROM events WHERE sessionid = 's' ORDER BY id", "before\nafter");
   EXPECT_EQ(watcher.stop(), 0);
@@ -90,6 +91,12 @@ TEST(StoredEvents, GoToTheDeadLetterQueueWhenAlwaysRefused) {
   ManagedBuffer letter;
   helper->getOne(&letter);
   EXPECT_THAT(letter.str(), HasSubstr("<Message>poison</Message>"));
+
+  const std::string traces = watcher.traces();
+  EXPECT_EQ(occurrences(traces, "Unable to publish event to DB"), 3) << traces;
+  EXPECT_EQ(occurrences(traces, "Getting one message failed [-2]"), 1);
+  EXPECT_THAT(watcher.process().errors(),
+              AllOf(HasSubstr("Event [" + ids[1] + "] moved to the dead-letter queue unstored ["), HasSubstr("fussy")));
 }
 
 TEST(StoredEvents, AreCommittedDespiteAWarningOfTheDatabase) {

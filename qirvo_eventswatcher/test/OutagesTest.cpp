@@ -9,6 +9,7 @@ namespace Qirvo::Testing {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr char MESSAGES[] = "SELECT message FROM events WHERE sessionid = 's' ORDER BY id";
 constexpr char OUR_EVENT[] = "NEW.sessionid = 's'";
@@ -16,6 +17,18 @@ constexpr char OUR_EVENT[] = "NEW.sessionid = 's'";
 void expectQueuesEmpty(const Site& site) {
   EXPECT_EQ(site.depth(EVENT_QUEUE), 0);
   EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 0);
+}
+
+std::vector<AppException> numbered(int first, int last) {
+  std::vector<AppException> events;
+  for (int number = first; number <= last; ++number) events.push_back(eventFrom("s", std::to_string(number)));
+  return events;
+}
+
+std::string numbers(int first, int last) {
+  std::string lines;
+  for (int number = first; number <= last; ++number) lines += (lines.empty() ? "" : "\n") + std::to_string(number);
+  return lines;
 }
 
 TEST(Outages, LoseNoEventWhateverIsKilled) {
@@ -57,7 +70,7 @@ TEST(Outages, OfTheDatabaseLeaveTheEventsQueuedAndInOrderHoweverLong) {
   site.database.stop();
   site.publish(
       {registration("s", "Router"), eventFrom("s", "working"), eventFrom("s", "Unregister", EventType::Management)});
-  watcher.awaitTrace("Unable to reconnect", 3);
+  watcher.awaitTrace("Unable to publish event to DB", 3);
   site.database.start();
 
   site.await(MESSAGES, "Service [Router] registered.\nworking\nService [Router] unregistered.");
@@ -71,11 +84,42 @@ TEST(Outages, OfTheDatabaseDeadLetterNothingUnstored) {
   site.onInsert(OUR_EVENT, "PERFORM pg_terminate_backend(pg_backend_pid()), pg_sleep(60)");
   site.publish({eventFrom("s", "unlucky")});
   WatcherProcess watcher{site.configuration()};
-  watcher.awaitTrace("Getting one message failed [-2]", 2);
-  EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 0);
+  watcher.awaitTrace("Unable to publish event to DB", 4);
 
   site.database.sql("DROP TRIGGER meddle ON events");
   site.await(MESSAGES, "unlucky");
+  EXPECT_THAT(watcher.traces(), Not(HasSubstr("Getting one message failed")));
+  expectQueuesEmpty(site);
+}
+
+// Each refusal would have spent a delivery: ten of them stand for five minutes of real pauses.
+TEST(Outages, OfADatabaseThatRefusesAllWorkSpendNoDeliveries) {
+  const struct {
+    const char *name, *refuse, *allow;
+  } cases[] = {{"read-only", "ALTER SYSTEM SET default_transaction_read_only = on; SELECT pg_reload_conf()",
+                "ALTER SYSTEM RESET default_transaction_read_only; SELECT pg_reload_conf()"},
+               {"no right to the procedure", "REVOKE EXECUTE ON FUNCTION insertevent FROM PUBLIC",
+                "GRANT EXECUTE ON FUNCTION insertevent TO PUBLIC"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Site site;
+    // Slow enough that the refusal comes while events flow.
+    site.onInsert(OUR_EVENT, "PERFORM pg_sleep(0.004)");
+    WatcherProcess watcher{site.configuration({}, site.addWatcherLogin())};
+    site.publish(numbered(1, 100));
+    site.await("SELECT count(*) > 5 FROM events WHERE sessionid = 's'", "t");
+
+    site.database.sql(c.refuse);
+    watcher.awaitTrace("Unable to publish event to DB", 10);
+    site.publish(numbered(101, 120));
+    EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 0);
+    site.database.sql(c.allow);
+
+    site.await(MESSAGES, numbers(1, 120));
+    EXPECT_EQ(watcher.stop(), 0);
+    expectQueuesEmpty(site);
+    EXPECT_THAT(watcher.traces(), Not(HasSubstr("Getting one message failed")));
+  }
 }
 
 TEST(Outages, OfTheConfigurationDatabaseAloneKeepARegistrationQueued) {

@@ -9,15 +9,16 @@
 #include <utility>
 
 #include "AbstractLogPublisher.h"
+#include "Base64.h"
 #include "Files.h"
 #include "Waiting.h"
 
 namespace Qirvo::Testing {
 namespace {
 
-std::string connectionSection(const std::string& name, const std::string& source) {
-  return "<section name='" + name + "' provider='Postgres' database='" + source + "' user='" + PrivateDatabase::USER +
-         "' password='" + PrivateDatabase::PASSWORD + "'/>";
+std::string connectionSection(const std::string& name, const std::string& source, const Login& login) {
+  return "<section name='" + name + "' provider='Postgres' database='" + source + "' user='" + login.user +
+         "' password='" + login.password + "'/>";
 }
 
 std::vector<std::string> shortPausesEnvironment() {
@@ -35,22 +36,24 @@ Command watcherIn(const TemporaryFolder& folder, const std::string& configuratio
   return command;
 }
 
+}  // namespace
+
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
 }
 
-}  // namespace
-
 std::string watcherConfiguration(const std::string& brokerUri, const std::string& configSource,
-                                 const std::string& dataSource, const NameValueCollection& settings) {
+                                 const std::string& dataSource, const NameValueCollection& settings,
+                                 const Login& login) {
   NameValueCollection all = settings;
   all.Add("MQToDB.Type", "AMQ");
   all.Add("MQToDB.URI", brokerUri);
   all.Add("MQToDB.WatchQueue", EVENT_QUEUE);
-  std::string text = "<configuration><configSections>" + connectionSection("ConfigConnectionString", configSource) +
-                     connectionSection("DataConnectionString", dataSource) + "</configSections><appSettings>";
+  std::string text = "<configuration><configSections>" +
+                     connectionSection("ConfigConnectionString", configSource, login) +
+                     connectionSection("DataConnectionString", dataSource, login) + "</configSections><appSettings>";
   for (const auto& [key, value] : all.getData()) text += "<add key='" + key + "' value='" + value + "'/>";
   return text + "</appSettings></configuration>";
 }
@@ -84,8 +87,15 @@ void WatcherProcess::awaitTrace(const std::string& text, std::size_t times) cons
 
 Site::Site(PrivateDatabase::Commits commits) : database(commits) { installSchema(database); }
 
-std::string Site::configuration(const NameValueCollection& settings) const {
-  return watcherConfiguration(broker.uri(), database.dataSource(), database.dataSource(), settings);
+std::string Site::configuration(const NameValueCollection& settings, const Login& login) const {
+  return watcherConfiguration(broker.uri(), database.dataSource(), database.dataSource(), settings, login);
+}
+
+Login Site::addWatcherLogin() const {
+  const Login login{.user = "watcher", .password = "watcher-secret"};
+  database.sql("CREATE ROLE " + login.user + " LOGIN PASSWORD '" + login.password +
+               "'; GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA public TO " + login.user);
+  return login;
 }
 
 void Site::addService(const std::string& name, int heartbeatInterval) const {
@@ -107,16 +117,21 @@ std::unique_ptr<TransportHelper> Site::connect() const {
   return helper;
 }
 
-void Site::put(std::vector<std::string> texts) const {
+std::vector<std::string> Site::put(std::vector<std::string> texts) const {
   const auto helper = connect();
-  for (std::string& text : texts) helper->putOne(reinterpret_cast<unsigned char*>(text.data()), text.size(), true);
+  std::vector<std::string> ids;
+  for (std::string& text : texts) {
+    helper->putOne(reinterpret_cast<unsigned char*>(text.data()), text.size(), true);
+    ids.push_back(Base64::decode(helper->getLastMessageId()));
+  }
   if (!helper->commit()) throw std::runtime_error("The broker did not take the messages");
+  return ids;
 }
 
-void Site::publish(const std::vector<AppException>& events) const {
+std::vector<std::string> Site::publish(const std::vector<AppException>& events) const {
   std::vector<std::string> texts;
   for (const AppException& event : events) texts.push_back(AbstractLogPublisher::FormatException(event));
-  put(std::move(texts));
+  return put(std::move(texts));
 }
 
 void Site::await(const std::string& query, const std::string& rows) const {
