@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "CurrentException.h"
+#include "Fs/WriterCheck.h"
 #include "Handle.h"
 #include "Path.h"
 #include "StringUtil.h"
@@ -67,6 +68,13 @@ bool passesOpenCheck(const std::string& path, const std::string& name) {
   return !problem;
 }
 
+// A file that is still being written would be reported cut.
+bool isWrittenNoMore(WriterCheck& writers, const std::string& path, const std::string& name) {
+  if (!writers.isBeingWritten(path)) return true;
+  QIRVO_DEBUG("Skipping file [" << name << "] because it is open for writing");
+  return false;
+}
+
 }  // namespace
 
 FsWatcher::FsWatcher(NotificationPool* pool, const std::string& path, std::string filter)
@@ -110,11 +118,13 @@ void FsWatcher::scanFolder(const std::string& folder, bool filtered) {
   if (!listing) return;
 
   NameFilter filter{m_Filter};
+  WriterCheck writers;
   for (const dirent* entry = readdir(listing.get()); entry && isEnabled(); entry = readdir(listing.get())) {
     const std::string name = entry->d_name;
     if (name == "." || name == ".." || (filtered && !filter.accepts(name))) continue;
     const std::string path = Path::Combine(folder, name);
     if (hasOption(OPEN_CHECK) && !passesOpenCheck(path, name)) continue;
+    if (!isWrittenNoMore(writers, path, name)) continue;
     QIRVO_DEBUG("New file available [" << name << "] !");
     report(path);
   }

@@ -7,7 +7,8 @@
 
 namespace Qirvo {
 
-/// Reports the entries of a list of folders by their paths, on every pass for as long as they are there.
+/// Reports the entries of a list of folders by their paths, on every pass for as long as they are there, but not a file
+/// while a process holds it open for writing.
 class QIRVO_BASE_API FsWatcher : public AbstractWatcher {
  public:
   /// Watch option: report only regular files that can be read and are not empty.

@@ -1,10 +1,18 @@
 #include "Fs/FsWatcher.h"
 
+#include <linux/capability.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
+#include "ChildProcess.h"
+#include "Files.h"
 #include "WatcherTesting.h"
 
 namespace Qirvo::Testing {
@@ -55,30 +63,134 @@ TEST_F(FsWatcherTest, OpenCheckPassesOnlyRegularFilesWithContent) {
   EXPECT_THAT(nextPaths(2), Each(first / "growing"));
 }
 
+/// While it lives, the calling thread, and the threads that it starts, lack the capability.
+class WithoutCapability {
+ public:
+  explicit WithoutCapability(unsigned capability) : m_Word(capability / 32), m_Bit(1U << (capability % 32)) {
+    change([this](std::uint32_t& effective) {
+      m_Had = (effective & m_Bit) != 0;
+      effective &= ~m_Bit;
+    });
+  }
+  WithoutCapability(const WithoutCapability&) = delete;
+  WithoutCapability& operator=(const WithoutCapability&) = delete;
+  ~WithoutCapability() {
+    change([this](std::uint32_t& effective) { effective |= m_Had ? m_Bit : 0; });
+  }
+
+ private:
+  template <class Edit>
+  void change(Edit edit) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    ASSERT_EQ(syscall(SYS_capget, &header, data), 0);
+    edit(data[m_Word].effective);
+    ASSERT_EQ(syscall(SYS_capset, &header, data), 0);
+  }
+
+  unsigned m_Word;
+  std::uint32_t m_Bit;
+  bool m_Had = false;
+};
+
+/// Lets the user write in the folder, when this process may give it away.
+void handOver(const TemporaryFolder& folder, const std::string& user) {
+  if (user.empty() || geteuid() != 0) return;
+  const passwd* account = getpwnam(user.c_str());
+  ASSERT_NE(account, nullptr);
+  ASSERT_EQ(chown(folder.path().c_str(), account->pw_uid, account->pw_gid), 0);
+}
+
+/// Another process that writes the first part of a file, holds it open, and writes the rest when told to.
+class SlowWriter {
+ public:
+  SlowWriter(const std::string& path, const std::string& user)
+      : m_Process{{.arguments =
+                       {"sh", "-c",
+                        R"(exec 3>"$1"; printf '<half' >&3; until [ -e "$2" ]; do sleep 0.01; done; printf '/>' >&3)",
+                        "sh", path, m_Signals / "go"},
+                   .user = user}} {
+    handOver(m_Signals, user);
+  }
+
+  void finish() {
+    m_Signals.write("go", "");
+    EXPECT_EQ(m_Process.wait(), 0);
+  }
+
+ private:
+  TemporaryFolder m_Signals;
+  ChildProcess m_Process;
+};
+
+TEST_F(FsWatcherTest, ReportsAFileInAnyFolderOnlyOnceItsWriterHasClosedIt) {
+  const struct {
+    const char* name;
+    std::string writer;
+    bool watcherMayLease;
+  } cases[] = {{"a lease answers", "", true}, {"no lease can be had", "nobody", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShortPauses pauses;
+    const TemporaryFolder incoming;
+    handOver(incoming, c.writer);
+    SlowWriter writer{incoming / "payment.xml", c.writer};
+    ASSERT_TRUE(eventually([&] {
+      std::error_code absent;
+      return std::filesystem::file_size(incoming / "payment.xml", absent) == 5;
+    }));
+
+    static Received<std::string>* taken = nullptr;
+    Received<std::string> files;
+    taken = &files;
+    // As a connector takes a file: once reported, it is gone from the folder.
+    const auto take = [](const Notification* notification) {
+      taken->add(readFile(notification->getObjectId()));
+      std::filesystem::remove(notification->getObjectId());
+    };
+    const std::size_t skipped = timesTraced("Skipping file [payment.xml] because it is open for writing");
+    const std::optional<WithoutCapability> unleased =
+        c.watcherMayLease ? std::nullopt : std::make_optional<WithoutCapability>(CAP_LEASE);
+    FsWatcher watcher{take, first.path() + ";" + incoming.path(), R"(.*\.xml)"};
+    watcher.setEnableRaisingEvents(true);
+    ASSERT_TRUE(eventuallyTraced("Skipping file [payment.xml] because it is open for writing", skipped + 3));
+    EXPECT_THAT(files.all(), IsEmpty());
+
+    writer.finish();
+    ASSERT_TRUE(files.reaches(1));
+    watcher.setEnableRaisingEvents(false);
+    EXPECT_THAT(files.all(), ElementsAre("<half/>"));
+  }
+}
+
 TEST_F(FsWatcherTest, QueuesOneNotificationAtATimeAndStopsWhileItWaits) {
   for (const char* name : {"a", "b", "c"}) first.write(name, "");
+  const std::size_t waits = timesTraced(WAIT_FOR_POOL);
   FsWatcher watcher{&pool, first.path(), ".*"};
   watcher.setEnableRaisingEvents(true);
 
-  ASSERT_TRUE(eventuallyTraced(WAIT_FOR_POOL, 2));
+  ASSERT_TRUE(eventuallyTraced(WAIT_FOR_POOL, waits + 2));
   expectPromptStop(watcher);
   EXPECT_EQ(pool.getSize(), 1U);
 }
 
 TEST_F(FsWatcherTest, TriesAgainAfterAFailedCallback) {
   const ShortPauses pauses;
-  static Received<std::string> paths;
+  static Received<std::string>* received = nullptr;
+  Received<std::string> paths;
+  received = &paths;
   const auto callback = [](const Notification* notification) {
-    paths.add(notification->getObjectId());
-    if (paths.all().size() == 1) throw std::runtime_error("not now");
+    received->add(notification->getObjectId());
+    if (received->all().size() == 1) throw std::runtime_error("not now");
   };
+  const std::size_t failures = timesTraced("Callback failed : not now. Trying again in 30 seconds.");
   first.write("a", "");
   FsWatcher watcher{callback, first.path(), ".*"};
   watcher.setEnableRaisingEvents(true);
 
   ASSERT_TRUE(paths.reaches(2));
   EXPECT_THAT(paths.all(), Each(first / "a"));
-  EXPECT_EQ(timesTraced("Callback failed : not now. Trying again in 30 seconds."), 1U);
+  EXPECT_EQ(timesTraced("Callback failed : not now. Trying again in 30 seconds."), failures + 1);
 }
 
 TEST_F(FsWatcherTest, SettersRestartTheScanAlsoOutOfAPause) {
