@@ -42,16 +42,16 @@ ODBCDatabase::ODBCDatabase() : ODBCDatabase(Dialect{}) {}
 ODBCDatabase::ODBCDatabase(const Dialect& dialect)
     : m_Dialect(dialect), m_Environment(SQL_HANDLE_ENV), m_Connection(SQL_HANDLE_DBC) {}
 
-ODBCDatabase::~ODBCDatabase() { dropConnection(); }
+ODBCDatabase::~ODBCDatabase() { closeConnection(false); }
 
 // ---- The connection
 
 void ODBCDatabase::Connect(const ConnectionString& connection) {
-  dropConnection();
+  closeConnection(false);
   m_Password = connection.getUserPassword();
   const ScopeExit finish{[this] {
     m_Password = {};
-    if (!m_Connected) m_Connection.free();
+    if (!m_State.isOpen()) closeConnection(false);
   }};
 
   allocateConnection();
@@ -60,7 +60,7 @@ void ODBCDatabase::Connect(const ConnectionString& connection) {
     QIRVO_TRACE(failure);
     if (attempt == CONNECT_ATTEMPTS || !ThisThread::Pause(CONNECT_PAUSE)) throw DBErrorException(failure);
   }
-  m_Connected = true;
+  m_State.connected();
 }
 
 void ODBCDatabase::allocateConnection() {
@@ -71,6 +71,7 @@ void ODBCDatabase::allocateConnection() {
   if (!m_Connection.allocate(m_Environment.get())) {
     throw std::runtime_error("Alloc [connection] handle failed [" + diagnose(m_Environment) + "]");
   }
+  m_State.allocated();
   setSpecificConnAttr();
 }
 
@@ -81,29 +82,27 @@ void ODBCDatabase::setSpecificEnvAttr() {
 }
 
 void ODBCDatabase::Disconnect() {
-  const ScopeExit finish{[this] { dropConnection(); }};
-  ReleaseCursor(true);
-  if (!m_Connection) return;
-
-  rollBackQuietly();
-  m_Connected = false;
-  if (SQLDisconnect(m_Connection.get()) != SQL_SUCCESS) {
-    traceFailure("ODBCDatabase::Disconnect - disconnect : ", m_Connection);
-  }
-  if (!m_Connection.free()) traceFailure("Free [connection] handle failed [", m_Environment, "]");
+  // What a report leaves undone when it throws is finished without reports.
+  const ScopeExit finish{[this] { closeConnection(false); }};
+  closeConnection(true);
 }
 
-void ODBCDatabase::dropConnection() noexcept {
+void ODBCDatabase::closeConnection(bool reportFailures) {
+  if (reportFailures) ReleaseCursor(true);
   m_Cursor.reset();
-  if (m_Connection) {
+  if (m_State.hasHandle()) {
     rollBackQuietly();
-    SQLDisconnect(m_Connection.get());
-    m_Connection.free();
+    m_State.closing();
+    disconnect(reportFailures);
   }
-  m_Connected = false;
-  m_ManualCommit = false;
-  m_LossReason.clear();
-  if (m_Transaction == Transaction::OPEN) m_Transaction = Transaction::LOST;
+  m_State.closed();
+}
+
+void ODBCDatabase::disconnect(bool reportFailures) {
+  if (SQLDisconnect(m_Connection.get()) != SQL_SUCCESS && reportFailures) {
+    traceFailure("ODBCDatabase::Disconnect - disconnect : ", m_Connection);
+  }
+  if (!m_Connection.free() && reportFailures) traceFailure("Free [connection] handle failed [", m_Environment, "]");
 }
 
 // ---- Diagnostics
@@ -115,7 +114,7 @@ std::string ODBCDatabase::getErrorInformation(short handleType, void* handle) {
 ODBCDiagnostics ODBCDatabase::readDiagnostics(short handleType, void* handle) {
   ODBCDiagnostics diagnostics = ODBCDiagnostics::read(handleType, handle, m_Dialect.recordPrefix);
   if (!m_Password.empty()) diagnostics.text = StringUtil::Replace(diagnostics.text, m_Password, Secrets::MASK);
-  if (m_Connected && (diagnostics.showsLostConnection || driverSaysDead())) markLost(diagnostics.text);
+  if (m_State.isOpen() && (diagnostics.showsLostConnection || driverSaysDead())) markLost(diagnostics.text);
   return diagnostics;
 }
 
@@ -125,13 +124,7 @@ bool ODBCDatabase::driverSaysDead() const {
   return dead == SQL_CD_TRUE;
 }
 
-void ODBCDatabase::markLost(const std::string& reason) {
-  m_Connected = false;
-  m_WasEverLost = true;
-  m_LossReason = reason;
-}
-
-std::string ODBCDatabase::whyNotConnected() const { return m_LossReason.empty() ? "Not connected" : m_LossReason; }
+void ODBCDatabase::markLost(const std::string& reason) { m_State.lost(reason); }
 
 void ODBCDatabase::traceFailure(std::string_view failure, const ODBCHandle& handle, std::string_view ending) {
   // Read also while trace output is off, since that is how a lost connection is noticed.
@@ -142,25 +135,25 @@ void ODBCDatabase::traceFailure(std::string_view failure, const ODBCHandle& hand
 // ---- Transactions
 
 void ODBCDatabase::BeginTransaction(bool) {
-  if (!m_Connection) return;
-  if (!m_Connected) throw DBErrorException(failureOf(BEGIN_STEP) + whyNotConnected());
+  if (!m_State.hasHandle()) return;
+  if (!m_State.isOpen()) throw DBErrorException(failureOf(BEGIN_STEP) + m_State.whyNotOpen());
   if (!setAutoCommit(false)) throw DBErrorException(failureOf(BEGIN_STEP) + diagnose(m_Connection));
-  m_Transaction = Transaction::OPEN;
+  m_State.began();
 }
 
 void ODBCDatabase::EndTransaction(TransactionType::TRANSACTION_TYPE type, bool) {
   if (type != TransactionType::COMMIT && type != TransactionType::ROLLBACK) throw std::invalid_argument("type");
-  const bool workWasLost = std::exchange(m_Transaction, Transaction::NONE) == Transaction::LOST;
+  const bool workWasLost = m_State.ended() == ODBCConnectionState::Work::LOST;
   if (type == TransactionType::ROLLBACK) return rollBack();
   if (workWasLost) throw DBErrorException(failureOf(END_STEP) + "The connection was closed during the transaction");
   commit();
 }
 
 void ODBCDatabase::withinTransaction(const std::function<void()>& work) {
-  if (!m_Connected || m_Transaction == Transaction::OPEN) return work();
+  if (!m_State.isOpen() || m_State.work() == ODBCConnectionState::Work::PENDING) return work();
 
   // The commit of a transaction that the caller has lost must still fail afterwards.
-  const ScopeExit restore{[this, callers = m_Transaction] { m_Transaction = callers; }};
+  const ScopeExit restore{[this, callers = m_State.work()] { m_State.resume(callers); }};
   BeginTransaction();
   try {
     work();
@@ -173,23 +166,23 @@ void ODBCDatabase::withinTransaction(const std::function<void()>& work) {
 
 void ODBCDatabase::commit() {
   // psqlODBC reports success for a commit on a connection that it knows to be dead.
-  if (m_Connected && driverSaysDead()) markLost("The connection is dead");
-  if (m_Connected && endTransaction(m_Connection, SQL_COMMIT)) return restoreAutoCommit();
+  if (m_State.isOpen() && driverSaysDead()) markLost("The connection is dead");
+  if (m_State.isOpen() && endTransaction(m_Connection, SQL_COMMIT)) return restoreAutoCommit();
 
-  const std::string diagnostics = m_Connected ? diagnose(m_Connection) : whyNotConnected();
+  const std::string diagnostics = m_State.isOpen() ? diagnose(m_Connection) : m_State.whyNotOpen();
   rollBack();
   // A deferred constraint refuses the work only now.
   throw ODBCDiagnostics::failure(failureOf(END_STEP) + diagnostics, diagnostics);
 }
 
 void ODBCDatabase::rollBack() {
-  if (!m_Connected) return rollBackQuietly();
+  if (!m_State.isOpen()) return rollBackQuietly();
   if (endTransaction(m_Connection, SQL_ROLLBACK)) return restoreAutoCommit();
   giveUpAfter(END_STEP);
 }
 
 void ODBCDatabase::rollBackQuietly() noexcept {
-  if (m_ManualCommit) endTransaction(m_Connection, SQL_ROLLBACK);
+  if (m_State.inManualCommit()) endTransaction(m_Connection, SQL_ROLLBACK);
 }
 
 void ODBCDatabase::restoreAutoCommit() {
@@ -213,7 +206,7 @@ bool ODBCDatabase::setAutoCommit(bool on) {
                                        sqlAttribute(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER))) {
     return false;
   }
-  m_ManualCommit = !on;
+  m_State.autoCommitSet(on);
   return true;
 }
 
@@ -224,6 +217,7 @@ std::unique_ptr<DataSet> ODBCDatabase::innerExecuteCommand(DataCommand command, 
   const bool opensCursor = holdCursor && command.isQuery();
   command.setModifiedStatementString(textOf(command, parameters, holdCursor, fetchRows));
   std::unique_ptr<ODBCStatement> statement = prepare(command, parameters, opensCursor);
+  m_State.statementRuns();
 
   std::unique_ptr<DataSet> set;
   if (command.isQuery()) {
@@ -266,9 +260,8 @@ std::string ODBCDatabase::placeholders(std::size_t count) {
 
 std::unique_ptr<ODBCStatement> ODBCDatabase::prepare(const DataCommand& command, const ParametersVector& parameters,
                                                      bool opensCursor) {
-  if (m_Connection && !m_Connected) refuseStatement(whyNotConnected());
+  if (m_State.refusesStatements()) refuseStatement(m_State.whyNotOpen());
   if (opensCursor && m_Cursor) throw std::runtime_error("Multiple hold cursor invocation not supported");
-  if (m_ManualCommit) m_Transaction = Transaction::OPEN;
 
   auto statement =
       std::make_unique<ODBCStatement>(m_Connection, [this](const ODBCHandle& handle) { return diagnose(handle); });

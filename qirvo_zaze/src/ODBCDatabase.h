@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Database.h"
+#include "ODBCConnectionState.h"
 #include "ODBCHandle.h"
 #include "ZazeExport.h"
 
@@ -31,7 +32,7 @@ class QIRVO_ZAZE_API ODBCDatabase : public Database {
   void Connect(const ConnectionString& connection) override;
   void Disconnect() override;
   bool IsConnected() override { return IsOpen(); }
-  bool IsOpen() const override { return m_Connected; }
+  bool IsOpen() const override { return m_State.isOpen(); }
 
   void BeginTransaction(bool flag) override;
   void EndTransaction(TransactionType::TRANSACTION_TYPE type, bool flag) override;
@@ -106,7 +107,7 @@ class QIRVO_ZAZE_API ODBCDatabase : public Database {
   ODBCDiagnostics readDiagnostics(short handleType, void* handle);
   void markLost(const std::string& reason);
   /// True from the first loss on, whatever followed it.
-  bool wasEverLost() const { return m_WasEverLost; }
+  bool wasEverLost() const { return m_State.wasEverLost(); }
   void* connectionHandle() const { return m_Connection.get(); }
 
   /// Does the work in the open transaction or, without one, in a transaction of its own.
@@ -116,17 +117,12 @@ class QIRVO_ZAZE_API ODBCDatabase : public Database {
   static std::string placeholders(std::size_t count);
 
  private:
-  enum class Transaction {
-    NONE,
-    OPEN,
-    LOST,  ///< it was open when its connection was closed
-  };
-
   void allocateConnection();
-  /// Frees all that belongs to the connection, whatever state it is in, and reports nothing.
-  void dropConnection() noexcept;
+  /// Rolls back what is pending, closes the connection and frees all that belongs to it, whatever state it is in.
+  /// Reported failures are traced, and a dialect may throw from such a report.
+  void closeConnection(bool reportFailures);
+  void disconnect(bool reportFailures);
   bool driverSaysDead() const;
-  std::string whyNotConnected() const;
 
   void commit();
   void rollBack();
@@ -152,11 +148,7 @@ class QIRVO_ZAZE_API ODBCDatabase : public Database {
   Dialect m_Dialect;
   ODBCHandle m_Environment;
   ODBCHandle m_Connection;
-  bool m_Connected = false;
-  bool m_WasEverLost = false;
-  std::string m_LossReason;
-  bool m_ManualCommit = false;
-  Transaction m_Transaction = Transaction::NONE;
+  ODBCConnectionState m_State;
   /// Set only while connecting, to keep it out of the diagnostics.
   std::string_view m_Password;
 
