@@ -54,6 +54,20 @@ void rollBack(Database& database) {
 
 }  // namespace
 
+/// A payload that the watcher frees unless a consumer has taken over the notification that carries it.
+class DbWatcher::Payload {
+ public:
+  Payload() = default;
+  Payload(void* object, void (*release)(void*)) : m_Object(object, release) {}
+
+  void* get() const { return m_Object.get(); }
+  /// Whoever has the notification now frees the payload.
+  void handOver() noexcept { std::ignore = m_Object.release(); }
+
+ private:
+  std::unique_ptr<void, void (*)(void*)> m_Object{nullptr, nullptr};
+};
+
 DbWatcher::DbWatcher(Callback callback, bool fullObjectNotification) : DbWatcher(nullptr, {}, fullObjectNotification) {
   setCallback(callback);
 }
@@ -198,19 +212,13 @@ DbWatcher::Outcome DbWatcher::reportRows(const DataSet& rows) {
 void DbWatcher::reportRow(const DataSet& rows, std::size_t row) {
   QIRVO_DEBUG("New records available ! Notifying caller .. ");
   const std::string id = isCountMode() ? "newrowid" : cellText(rows, row, "ROWID");
-  Payload payload{nullptr, nullptr};
-  auto type = NotificationObject::DEFAULT_TYPE;
-  if (m_FullObjectNotification) {
-    payload = payloadOf(rows, row);
-    type = m_NotificationType;
-  } else {
-    QIRVO_DEBUG("New message available [" << id << "] !");
-  }
-  const Notification notification{std::make_unique<NotificationObject>(id, payload.get(), GROUP_ID, 0, type)};
-  deliver(notification, std::move(payload));
+  if (!m_FullObjectNotification) QIRVO_DEBUG("New message available [" << id << "] !");
+  if (NotificationPool* pool = m_NotificationPool) queue(*pool, id, payloadOf(rows, row));
+  if (const Callback callback = m_Callback) call(callback, id, payloadOf(rows, row));
 }
 
 DbWatcher::Payload DbWatcher::payloadOf(const DataSet& rows, std::size_t row) const {
+  if (!m_FullObjectNotification) return {};
   try {
     if (!hasOption(PAYLOAD_FROM_COLUMN)) return {Database::ConvertToXML(&rows, m_DatabaseToXMLTrimm), releaseDocument};
     std::string text = cellText(rows, row, "XMLELEM");
@@ -226,17 +234,27 @@ DbWatcher::Payload DbWatcher::payloadOf(const DataSet& rows, std::size_t row) co
   }
 }
 
-void DbWatcher::deliver(const Notification& notification, Payload payload) {
-  NotificationPool* pool = m_NotificationPool;
-  const Callback callback = m_Callback;
-  if (pool && !addToPool(*pool, notification)) {
+void DbWatcher::queue(NotificationPool& pool, const std::string& id, Payload payload) const {
+  const Notification notification = notificationOf(id, payload);
+  if (!addToPool(pool, notification)) {
     // The procedure may have marked these rows as taken, so a stop queues them beyond the limit instead of dropping
     // them.
-    pool->setMaxReserve(std::numeric_limits<int>::max());
-    addToPool(*pool, notification);
+    pool.setMaxReserve(std::numeric_limits<int>::max());
+    if (!addToPool(pool, notification)) return;
   }
-  if (pool || callback) std::ignore = payload.release();
-  if (callback) callback(notification.get());
+  payload.handOver();
+}
+
+void DbWatcher::call(Callback callback, const std::string& id, Payload payload) const {
+  const Notification notification = notificationOf(id, payload);
+  // Also when the callback throws.
+  payload.handOver();
+  callback(notification.get());
+}
+
+AbstractWatcher::Notification DbWatcher::notificationOf(const std::string& id, const Payload& payload) const {
+  const auto type = m_FullObjectNotification ? m_NotificationType.load() : NotificationObject::DEFAULT_TYPE;
+  return Notification{std::make_unique<NotificationObject>(id, payload.get(), GROUP_ID, 0, type)};
 }
 
 }  // namespace Qirvo

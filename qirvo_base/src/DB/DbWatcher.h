@@ -16,7 +16,8 @@ namespace Qirvo {
 ///   row id       the id is the row's ROWID;
 ///   count        with a notification type other than the default: the first column holds the number of new rows;
 ///   full object  the id is the row's ROWID, and the payload a xercesc::DOMDocument or a ManagedBuffer.
-/// A payload belongs to the consumer from the moment that the pool or the callback has it.
+/// A payload belongs to the consumer from the moment that the pool or the callback has it. With both, each of them
+/// gets a payload of its own.
 class QIRVO_BASE_API DbWatcher : public AbstractWatcher, public InstrumentedObject {
  public:
   /// The watch options at first; this bit has no effect.
@@ -55,8 +56,7 @@ class QIRVO_BASE_API DbWatcher : public AbstractWatcher, public InstrumentedObje
 
  private:
   enum class Outcome { FOUND, NOTHING, FAILED };
-  /// Frees a payload that reached no consumer.
-  using Payload = std::unique_ptr<void, void (*)(void*)>;
+  class Payload;
 
   bool isCountMode() const;
   std::unique_ptr<Database> createDatabase() const;
@@ -69,8 +69,11 @@ class QIRVO_BASE_API DbWatcher : public AbstractWatcher, public InstrumentedObje
   std::unique_ptr<DataSet> query(Database& database) const;
   Outcome reportRows(const DataSet& rows);
   void reportRow(const DataSet& rows, std::size_t row);
+  /// Empty outside the full-object mode.
   Payload payloadOf(const DataSet& rows, std::size_t row) const;
-  void deliver(const Notification& notification, Payload payload);
+  void queue(NotificationPool& pool, const std::string& id, Payload payload) const;
+  void call(Callback callback, const std::string& id, Payload payload) const;
+  Notification notificationOf(const std::string& id, const Payload& payload) const;
 
   bool m_FullObjectNotification;
   bool m_DatabaseToXMLTrimm = true;

@@ -136,6 +136,29 @@ TEST_F(DbWatcherTest, HandsBuffersToACallbackAlsoAfterItThrew) {
   EXPECT_EQ(timesTraced("Callback exception : [not now]"), 2U);
 }
 
+TEST_F(DbWatcherTest, GivesThePoolAndTheCallbackAPayloadEach) {
+  using Payload = std::pair<std::string, const void*>;
+  Received<Payload> called;
+  static Received<Payload>* calls = nullptr;
+  calls = &called;
+  watcher.setCallback([](const Notification* notification) {
+    const std::unique_ptr<ManagedBuffer> buffer{static_cast<ManagedBuffer*>(notification->getObject())};
+    calls->add({buffer->str(), buffer.get()});
+  });
+  insert("('1', '{1:F01}')");
+  watcher.setFullObjectNotification(true);
+  watcher.setWatchOptions(DbWatcher::PAYLOAD_FROM_COLUMN);
+  watcher.setNotificationType(Notification::ALTERNATE_TYPE);
+  start();
+
+  const Notification notification = next(pool);
+  ASSERT_TRUE(called.reaches(1));
+  watcher.setEnableRaisingEvents(false);
+  const std::unique_ptr<ManagedBuffer> queued{static_cast<ManagedBuffer*>(notification.getObject())};
+  EXPECT_EQ(queued->str(), "{1:F01}");
+  EXPECT_THAT(called.all(), ElementsAre(Pair("{1:F01}", Ne(queued.get()))));
+}
+
 TEST_F(DbWatcherTest, StopsAtAFullPoolWithoutDroppingTheRowsItHasTaken) {
   insert("('1'), ('2'), ('3')");
   start();
