@@ -118,10 +118,14 @@ class FilterChain::Run {
 
 FilterChain::~FilterChain() {
   QIRVO_DEBUG(".dtor");
+  // A filter goes with the last of the chains that share it.
   for (auto& filter : m_Filters) filter.reset();
   QIRVO_DEBUG("All filters deleted");
+  m_Filters.clear();
   QIRVO_DEBUG("All filters erased");
+  m_ClientChains = {};
   QIRVO_DEBUG("All client methods erased");
+  m_ServerChains = {};
   QIRVO_DEBUG("All server methods erased");
 }
 

@@ -1,11 +1,12 @@
 #include "SSL/P7MFilter.h"
 
 #include <openssl/evp.h>
+#include <xercesc/dom/DOM.hpp>
 
 #include "Base64.h"
-#include "Dom.h"
 #include "SSL/Pkcs7Dialect.h"
 #include "Trace.h"
+#include "Utf8.h"
 
 namespace Qirvo {
 namespace {
@@ -56,16 +57,20 @@ bool P7MFilter::IsSigned(const std::string& text) {
 
 void P7MFilter::place(std::string_view content, xercesc::DOMDocument* document) const {
   QIRVO_DEBUG("Deserializing document");
-  xercesc::DOMElement* root = supplied(document).getDocumentElement();
+  xercesc::DOMDocument& target = supplied(document);
+  xercesc::DOMElement* root = target.getDocumentElement();
   if (!root) throw std::logic_error("The DOMDocument supplied to ProcessMessage has no document element");
 
-  xercesc::DOMElement& element = Dom::appendElement(*root, "TIFF");
+  // The document owns the nodes that it creates, also before they are appended.
+  xercesc::DOMElement* element = target.createElement(u"TIFF");
   QIRVO_DEBUG("TIFF elem. created.");
   const std::string text = Base64::encode(content);
   QIRVO_DEBUG("TIFF in Base64 format : [" << text << "]");
-  Dom::appendText(element, text);
+  xercesc::DOMText* node = target.createTextNode(Utf8::toUtf16(text).c_str());
   QIRVO_DEBUG("TextNode with encoded value created");
+  element->appendChild(node);
   QIRVO_DEBUG("TextNode appended");
+  root->appendChild(element);
   QIRVO_DEBUG("Original node appended");
 }
 

@@ -1,5 +1,6 @@
 #include "XSD/XSDFilter.h"
 
+#include <optional>
 #include <xercesc/dom/impl/DOMDocumentImpl.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 
@@ -70,22 +71,26 @@ AbstractFilter::FilterResult XSDFilter::ProcessMessage(const unsigned char* buff
 
 void XSDFilter::validate(std::string_view text, DOMDocument* document) const {
   const std::string systemId = "XMLForValidate.id," + ThisThread::Id();
-  XercesDOMTreeErrorHandler errors;
+  std::optional<XercesDOMTreeErrorHandler> errors{std::in_place};
+  DocumentPtr validated;
   try {
-    CompiledSchema& schema = CompiledSchema::current(m_XSDFile, m_XSDNamespace, errors);
+    CompiledSchema& schema = CompiledSchema::current(m_XSDFile, m_XSDNamespace, *errors);
     xercesc::MemBufInputSource input{reinterpret_cast<const XMLByte*>(text.data()), text.size(),
                                      Utf8::toUtf16(systemId).c_str()};
     input.setCopyBufToStream(false);
     QIRVO_DEBUG("DOMDocument address before validation : " << document);
-    const DocumentPtr validated = schema.validate(input, errors);
+    validated = schema.validate(input, *errors);
     QIRVO_DEBUG("Parse done.");
     takeValidatedRoot(document, *validated);
+    QIRVO_DEBUG("Cleaning buffer... ");  // the input goes with this block
   } catch (...) {
-    throw XSDValidationException(systemId, m_XSDFile, reasonForCurrentException(errors));
+    throw XSDValidationException(systemId, m_XSDFile, reasonForCurrentException(*errors));
   }
-  QIRVO_DEBUG("Cleaning buffer... ");
   QIRVO_DEBUG("Cleaning error reporter... ");
+  errors.reset();
+  // The thread keeps its parser for the next message, so what is cleaned is what it parsed.
   QIRVO_DEBUG("Cleaning parser... ");
+  validated.reset();
   QIRVO_DEBUG("Parsing objects cleaned.");
 }
 
