@@ -144,11 +144,14 @@ class QIRVO_TRANSPORT_API AmqHelper : public TransportHelper {
   void updateSelector();
 
   std::optional<OpenWire::Delivery> receiveReadable(Client::Consumer& source);
-  long accept(Client::Consumer& source, OpenWire::Delivery& delivery, ManagedBuffer& buffer, bool transacted);
-  long acceptGroupItem(cms::Message& message, ManagedBuffer& buffer, int sequence);
+  /// The item's sequence tells a group's item from a plain get's message.
+  long accept(Client::Consumer& source, OpenWire::Delivery& delivery, ManagedBuffer& buffer, bool transacted,
+              std::optional<int> itemSequence);
+  void abandon(cms::Message& message, bool transacted, std::optional<int> itemSequence);
   long reopenAfterEmptyGet();
   bool isToBeAbandoned(const cms::Message& message) const;
-  void writeToBuffer(const cms::Message& message, ManagedBuffer& buffer);
+  /// Unless it replaces the buffer's content, the body is written as the buffer's type allows.
+  void writeToBuffer(const cms::Message& message, ManagedBuffer& buffer, bool replaces);
   void recordWithoutBody(const cms::Message& message, ManagedBuffer& buffer);
   void copyToBackupQueue(cms::Message& message, bool transacted);
 

@@ -18,8 +18,8 @@ bool isReadable(const cms::Message& message) { return message.kind != cms::Messa
 
 bool fits(const cms::Message& message, std::size_t room) { return isReadable(message) && message.body.size() <= room; }
 
-std::size_t roomIn(const ManagedBuffer& buffer) {
-  return buffer.type() == ManagedBuffer::REFERENCE ? buffer.size() : ManagedBuffer::DEFAULT_MAX_SIZE;
+std::size_t roomIn(const ManagedBuffer& buffer, bool replaces) {
+  return buffer.type() == ManagedBuffer::REFERENCE && !replaces ? buffer.size() : ManagedBuffer::DEFAULT_MAX_SIZE;
 }
 
 template <class Step>
@@ -36,8 +36,6 @@ bool discardOne(Consumer& source, std::chrono::milliseconds timeout) {
   if (delivery) source.acknowledge(*delivery);
   return delivery.has_value();
 }
-
-void traceAbandon(int count) { QIRVO_TRACE("AutoAbandon set to " << count << "message is moved to deadletter."); }
 
 }  // namespace
 
@@ -69,7 +67,13 @@ long AmqHelper::doGetOne(ManagedBuffer* buffer, bool discard, bool transacted) {
 
   QIRVO_DEBUG("Calling get message... Buffer size : " << buffer->size());
   auto delivery = asGetError([&] { return receiveReadable(source); });
-  const long result = delivery ? accept(source, *delivery, *buffer, transacted) : reopenAfterEmptyGet();
+  long result = NO_MESSAGE;
+  if (delivery) {
+    result = asGetError([&] { return accept(source, *delivery, *buffer, transacted, std::nullopt); });
+    if (result == DEAD_LETTERED && m_LastInGroup && transacted) m_WorkDropped = !commit();
+  } else {
+    result = reopenAfterEmptyGet();
+  }
   QIRVO_DEBUG((result == MESSAGE_FOUND ? "Get one message DONE " : "Get one message FAILED "));
   return result;
 }
@@ -83,24 +87,32 @@ std::optional<Delivery> AmqHelper::receiveReadable(Consumer& source) {
   }
 }
 
-long AmqHelper::accept(Consumer& source, Delivery& delivery, ManagedBuffer& buffer, bool transacted) {
+// A group's item replaces whatever the buffer held, and goes to the dead-letter queue without a copy to the backup
+// queue.
+long AmqHelper::accept(Consumer& source, Delivery& delivery, ManagedBuffer& buffer, bool transacted,
+                       std::optional<int> itemSequence) {
   cms::Message& message = delivery.message;
   const bool abandoned = isToBeAbandoned(message);
-  if (abandoned && !fits(message, roomIn(buffer))) {
+  const bool groupItem = itemSequence.has_value();
+  if (abandoned && !fits(message, roomIn(buffer, groupItem))) {
     recordWithoutBody(message, buffer);
   } else {
-    writeToBuffer(message, buffer);
+    if (!isReadable(message)) throw std::runtime_error("Unknown message type");
+    writeToBuffer(message, buffer, groupItem);
     setLastMessageInfo(message);
   }
-  copyToBackupQueue(message, transacted);
-  if (abandoned) {
-    traceAbandon(m_AutoAbandon);
-    putToDeadLetterQueue(message, transacted);
-  }
-  asGetError([&] { source.acknowledge(delivery); });
-
-  if (abandoned && m_LastInGroup && transacted) m_WorkDropped = !commit();
+  if (!abandoned || !groupItem) copyToBackupQueue(message, transacted);
+  if (abandoned) abandon(message, transacted, itemSequence);
+  source.acknowledge(delivery);
   return abandoned ? DEAD_LETTERED : MESSAGE_FOUND;
+}
+
+void AmqHelper::abandon(cms::Message& message, bool transacted, std::optional<int> itemSequence) {
+  QIRVO_TRACE("AutoAbandon set to " << m_AutoAbandon << "message is moved to deadletter.");
+  if (itemSequence) {
+    QIRVO_TRACE("Message in batch exceed backoutcount, sequence for dequeued mesage is [" << *itemSequence << "]");
+  }
+  putToDeadLetterQueue(message, transacted);
 }
 
 long AmqHelper::reopenAfterEmptyGet() {
@@ -126,8 +138,7 @@ long AmqHelper::getGroupMessage(ManagedBuffer* buffer, const std::string& groupI
   auto delivery = source.receive(m_Timeout);
   if (!delivery) return NO_MESSAGE;
 
-  const long result = acceptGroupItem(delivery->message, *buffer, sequence);
-  source.acknowledge(*delivery);
+  const long result = accept(source, *delivery, *buffer, true, sequence);
   if (result == DEAD_LETTERED) backoutExceeded = true;
   if (m_LastInGroup) {
     m_GroupSequences.erase(groupId);
@@ -138,36 +149,16 @@ long AmqHelper::getGroupMessage(ManagedBuffer* buffer, const std::string& groupI
   return result;
 }
 
-long AmqHelper::acceptGroupItem(cms::Message& message, ManagedBuffer& buffer, int sequence) {
-  const bool abandoned = isToBeAbandoned(message);
-  if (abandoned && !fits(message, ManagedBuffer::DEFAULT_MAX_SIZE)) {
-    recordWithoutBody(message, buffer);
-  } else {
-    if (!isReadable(message)) throw std::runtime_error("Unknown message type");
-    buffer.copyFrom(message.body);
-    setLastMessageInfo(message);
-  }
-
-  if (!abandoned) {
-    copyToBackupQueue(message, true);
-    return MESSAGE_FOUND;
-  }
-  traceAbandon(m_AutoAbandon);
-  QIRVO_TRACE("Message in batch exceed backoutcount, sequence for dequeued mesage is [" << sequence << "]");
-  putToDeadLetterQueue(message, true);
-  return DEAD_LETTERED;
-}
-
 // In the dead-letter queue itself there is nowhere to move a message to.
 bool AmqHelper::isToBeAbandoned(const cms::Message& message) const {
   return m_AutoAbandon >= 1 && message.deliveryCount >= m_AutoAbandon && m_QueueName != m_BackoutQueue;
 }
 
-void AmqHelper::writeToBuffer(const cms::Message& message, ManagedBuffer& buffer) {
+void AmqHelper::writeToBuffer(const cms::Message& message, ManagedBuffer& buffer, bool replaces) {
   // Recorded first, so that a caller whose buffer is too small can tell how large a one it needs.
   setLastMessageBodyInfo(message);
   QIRVO_DEBUG("Message length : " << m_MessageLength << " / Buffer size : " << buffer.size());
-  switch (buffer.type()) {
+  switch (replaces ? ManagedBuffer::ADOPT : buffer.type()) {
     case ManagedBuffer::ADOPT: return buffer.copyFrom(message.body);
     case ManagedBuffer::REFERENCE:
       if (buffer.size() < m_MessageLength) throw std::runtime_error("Buffer size not big enough for message data.");
