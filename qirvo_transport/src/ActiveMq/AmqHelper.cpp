@@ -56,14 +56,14 @@ void AmqHelper::connect(const std::string&, const std::string& uri, const std::s
 void AmqHelper::connect(const std::string&, const std::string& uri, bool force) { doConnect(uri, force); }
 
 void AmqHelper::reconnect() {
-  closeConnection();
+  dropConnection();
   doConnect(m_BrokerUri, true);
   openQueue("");
 }
 
 void AmqHelper::disconnect() {
   closeConnection();
-  m_WorkDropped = false;
+  m_DroppedWork.forget();
 }
 
 void AmqHelper::clearSSLOptions() { m_Tls.reset(); }
@@ -84,7 +84,7 @@ void AmqHelper::doConnect(const std::string& uri, bool force) {
 
   if (m_Connection) {
     QIRVO_DEBUG("Disconnecting from current connection");
-    closeConnection();
+    dropConnection();
   }
   setConnectionBrokerURI();
   if (m_BackoutQueue.empty()) m_BackoutQueue = DEFAULT_BACKOUT_QUEUE;
@@ -111,10 +111,7 @@ void AmqHelper::closeConnection() {
     QIRVO_DEBUG("BrokerURI not set... disconnect shortcut");
     return;
   }
-  if (m_Session) {
-    m_WorkDropped |= m_Session->hasUncommittedWork();
-    --m_ConnectionCount;
-  }
+  if (m_Session) --m_ConnectionCount;
   m_GroupSequences = m_CommittedGroupSequences;
 
   AmqHelper::closeQueue();
@@ -133,6 +130,17 @@ void AmqHelper::closeConnection() {
   m_AutoAcknowledgeSession.reset();
   m_Connection.reset();
   QIRVO_DEBUG("Disconnected from brokerURI: [" << Secrets::Masked(m_BrokerUri) << "]");
+}
+
+void AmqHelper::dropConnection() {
+  endUnasked([this] {
+    closeConnection();
+    return false;
+  });
+}
+
+void AmqHelper::endUnasked(const std::function<bool()>& end) {
+  m_DroppedWork.endUnasked(m_Session && m_Session->hasUncommittedWork(), end);
 }
 
 Client::Session& AmqHelper::session(bool transacted) const {
@@ -198,7 +206,7 @@ void AmqHelper::setBackupQueue(const std::string& queue) {
 }
 
 bool AmqHelper::commit() {
-  if (m_WorkDropped) {
+  if (m_DroppedWork.failsCommit()) {
     QIRVO_TRACE("Commit failed. Reason : Part of the transaction was rolled back by an empty get or a reconnection");
     rollback();
     return false;
@@ -210,7 +218,7 @@ bool AmqHelper::commit() {
 }
 
 bool AmqHelper::rollback() {
-  m_WorkDropped = false;
+  m_DroppedWork.forget();
   m_GroupSequences = m_CommittedGroupSequences;
   return endTransaction("Rollback", &Client::Session::rollback);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -129,12 +130,34 @@ class QIRVO_TRANSPORT_API AmqHelper : public TransportHelper {
   /// For each group being read, the sequence number of the last item got.
   using GroupSequences = std::map<std::string, int>;
 
+  /// The rule that a transaction cannot be committed once the helper has dropped some of its work on its own account:
+  /// by the rollback of an empty get, by a reconnection, or by a failed commit at the dead-lettered end of a group. The
+  /// caller learns of it from its next commit, which fails, and forgets it by its own rollback or disconnect.
+  class DroppedWork {
+   public:
+    /// The helper ends the transaction, which holds work or not; end answers whether that work was stored.
+    void endUnasked(bool holdsWork, const std::function<bool()>& end) {
+      const bool dropping = m_Dropped || holdsWork;
+      const bool stored = end();
+      m_Dropped = dropping && !stored;
+    }
+    /// The caller ended the transaction itself, so it knows what became of the work.
+    void forget() { m_Dropped = false; }
+    bool failsCommit() const { return m_Dropped; }
+
+   private:
+    bool m_Dropped = false;
+  };
+
   /// The selector term that compares a header or property with a text.
   static std::string selectorTerm(std::string_view name, std::string_view value);
 
   void doConnect(const std::string& uri, bool force);
   void setConnectionBrokerURI();
   void closeConnection();
+  /// Closes the connection on the helper's own account.
+  void dropConnection();
+  void endUnasked(const std::function<bool()>& end);
   /// Throws std::logic_error when the helper is not connected.
   Client::Session& session(bool transacted = true) const;
   std::unique_ptr<Client::Consumer>& consumer(bool transacted);
@@ -178,8 +201,7 @@ class QIRVO_TRANSPORT_API AmqHelper : public TransportHelper {
   std::unique_ptr<Client::Consumer> m_AutoAcknowledgeConsumer;
   std::unique_ptr<Client::Consumer> m_Browser;
 
-  /// The caller's transaction lost some of its work without the caller having asked for that.
-  bool m_WorkDropped = false;
+  DroppedWork m_DroppedWork;
   GroupSequences m_GroupSequences;
   GroupSequences m_CommittedGroupSequences;
 

@@ -70,7 +70,7 @@ long AmqHelper::doGetOne(ManagedBuffer* buffer, bool discard, bool transacted) {
   long result = NO_MESSAGE;
   if (delivery) {
     result = asGetError([&] { return accept(source, *delivery, *buffer, transacted, std::nullopt); });
-    if (result == DEAD_LETTERED && m_LastInGroup && transacted) m_WorkDropped = !commit();
+    if (result == DEAD_LETTERED && m_LastInGroup && transacted) endUnasked([this] { return commit(); });
   } else {
     result = reopenAfterEmptyGet();
   }
@@ -119,9 +119,10 @@ long AmqHelper::reopenAfterEmptyGet() {
   noMessage();
   QIRVO_DEBUG("No message found on attempt :0");
   QIRVO_DEBUG("Attempting reopen of queue");
-  const bool dropsWork = m_WorkDropped || session().hasUncommittedWork();
-  rollback();
-  m_WorkDropped = dropsWork;
+  endUnasked([this] {
+    rollback();
+    return false;
+  });
   reconnect();
   return NO_MESSAGE;
 }
