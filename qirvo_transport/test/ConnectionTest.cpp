@@ -124,6 +124,21 @@ TEST_F(Guarded, ARefusedPutFailsItsWholeTransaction) {
   EXPECT_EQ(helper.getQueueDepth(QUEUE), 0);
 }
 
+TEST_F(Guarded, ARefusalFailsOnlyTheTransactionOfThePutThatCausedIt) {
+  // The broker says what it refused at a time of its own choosing, so a few rounds give it a few chances.
+  for (int round = 0; round < 5; ++round) {
+    helper.openQueue("vault");
+    helper.put("refused");
+    helper.openQueue(QUEUE);
+    EXPECT_NO_THROW(helper.put("allowed", false));
+    EXPECT_FALSE(helper.commit());
+  }
+  TestHelper reader{uri};
+  std::vector<std::string> bodies;
+  for (std::string body = reader.get(false); body != "none"; body = reader.get(false)) bodies.push_back(body);
+  EXPECT_EQ(bodies, std::vector<std::string>(5, "allowed"));
+}
+
 TEST_F(Guarded, AMessageWhoseCopyIsRefusedStaysOnItsQueue) {
   helper.put("payment", false);
   helper.setBackupQueue("vault");

@@ -168,7 +168,11 @@ bool Connection::readFrame(milliseconds wait) {
 }
 
 void Connection::file(OpenWire::Incoming frame) {
-  if (const auto* error = std::get_if<OpenWire::ConnectionError>(&frame)) raise(error->failure);
+  // Whatever call is waiting now is not what the broker refused.
+  if (const auto* error = std::get_if<OpenWire::ConnectionError>(&frame)) {
+    ++m_Refusals;
+    m_LastRefusal = error->failure.className + ": " + error->failure.text;
+  }
   if (const auto* greeting = std::get_if<OpenWire::Greeting>(&frame)) m_BrokerVersion = greeting->version;
   if (auto* response = std::get_if<OpenWire::Response>(&frame)) m_Response = std::move(*response);
   if (auto* dispatch = std::get_if<OpenWire::Dispatch>(&frame); dispatch && hasInbox(dispatch->consumer)) {

@@ -32,7 +32,7 @@ class Connection {
 
   /// Waits for the broker's answer.
   void call(OpenWire::Command command);
-  /// Does not wait. If the broker refuses the command, the connection breaks.
+  /// Does not wait. If the broker refuses the command, it says so later, without saying which: see refusals.
   void post(OpenWire::Command command);
   /// Posts the command together with the next one.
   void postWithNext(OpenWire::Command command);
@@ -49,6 +49,10 @@ class Connection {
   bool holdsMessageFor(std::int64_t consumer);
   /// The consumer's next dispatch, which the broker may take that much longer to send than any other answer.
   std::optional<OpenWire::Delivery> awaitDispatch(std::int64_t consumer, std::chrono::milliseconds delay);
+
+  /// How many posted commands the broker has refused so far, and why it refused the last.
+  std::uint64_t refusals() const { return m_Refusals; }
+  const std::string& lastRefusal() const { return m_LastRefusal; }
 
   /// Takes leave of the broker.
   void close();
@@ -78,6 +82,8 @@ class Connection {
 
   std::int32_t m_BrokerVersion = 0;
   OpenWire::Response m_Response{};
+  std::uint64_t m_Refusals = 0;
+  std::string m_LastRefusal;
   std::unordered_map<std::int64_t, std::deque<std::optional<OpenWire::Delivery>>> m_Inboxes;
 };
 

@@ -117,6 +117,7 @@ void Session::close() {
 std::int64_t Session::transaction() {
   if (m_Mode == TRANSACTED && m_Transaction.number == OpenWire::NO_TRANSACTION) {
     m_Transaction.number = m_Connection.nextNumber();
+    m_Transaction.refusalsBefore = m_Connection.refusals();
     m_Connection.postWithNext(OpenWire::transactionInfo(m_Id, m_Transaction.number, TransactionStep::Begin));
   }
   return m_Transaction.number;
@@ -125,10 +126,16 @@ std::int64_t Session::transaction() {
 void Session::finish(TransactionStep step) {
   bool committed = false;
   const ScopeExit release{[&] { releaseConsumers(committed); }};
-  if (const auto number = std::exchange(m_Transaction, {}).number; number == OpenWire::NO_TRANSACTION) {
+  const Transaction transaction = std::exchange(m_Transaction, {});
+  if (transaction.number == OpenWire::NO_TRANSACTION) {
     m_Connection.checkAlive();
   } else {
-    m_Connection.call(OpenWire::transactionInfo(m_Id, number, step));
+    // The broker fails a transaction whose posted work it refused anyway, but says why at a time of its own choosing.
+    const bool refused = m_Connection.refusals() != transaction.refusalsBefore;
+    m_Connection.call(OpenWire::transactionInfo(m_Id, transaction.number, refused ? TransactionStep::Rollback : step));
+    if (refused && step == TransactionStep::Commit) {
+      throw cms::CMSException("The broker refused work of the transaction: " + m_Connection.lastRefusal());
+    }
   }
   committed = step == TransactionStep::Commit;
 }

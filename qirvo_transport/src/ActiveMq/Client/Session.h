@@ -26,6 +26,7 @@ class Session {
   void send(const cms::Destination& queue, cms::Message& message, Confirmation confirmation);
 
   /// Either ends the transaction, also when it throws. A commit that throws for want of an answer may have happened.
+  /// When the broker refused any of the transaction's work, the commit rolls it back and throws.
   void commit() { finish(OpenWire::TransactionStep::Commit); }
   void rollback() { finish(OpenWire::TransactionStep::Rollback); }
   bool hasUncommittedWork() const { return m_Transaction.hasWork; }
@@ -52,6 +53,8 @@ class Session {
   struct Transaction {
     std::int64_t number = OpenWire::NO_TRANSACTION;
     bool hasWork = false;  ///< a message was sent or acknowledged; a refused send begins a transaction too
+    /// The connection's refusals when the transaction began: any later ones are of its own posted work.
+    std::uint64_t refusalsBefore = 0;
   };
 
   /// The broker sequence numbers of what a consumer has handed out; in a transacted session, during this transaction.
