@@ -146,7 +146,7 @@ std::string MqFilter::getFormat() const {
 }
 
 void MqFilter::putSingle(const QueueAddress& address, const ManagedBuffer& message, NameValueCollection& headers) {
-  TransportHelper& helper = transaction().openQueue(address);
+  TransportHelper& helper = transaction().openQueue(address, QueueTransaction::PUT);
   // What can be refused comes before the ids, which the helper would otherwise keep for the next message.
   if (!message.buffer()) throw std::logic_error("NULL buffer");
   helper.setMessageFormat(getFormat());
@@ -172,7 +172,7 @@ void MqFilter::putItem(const QueueAddress& address, const ManagedBuffer& message
 }
 
 void MqFilter::getSingle(const QueueAddress& address, ManagedBuffer& message, NameValueCollection& headers) {
-  TransportHelper& helper = transaction().openQueue(address);
+  TransportHelper& helper = transaction().openQueue(address, QueueTransaction::GET);
   if (const auto* id = headers.find(MQMSGID)) QIRVO_DEBUG("Passing message id [" << *id << "]");
   // Also when empty: the helper still holds the id of a get that found nothing.
   helper.setMessageId(headers[MQMSGID]);

@@ -19,9 +19,9 @@ QueueTransaction::QueueTransaction(TransportHelper::TRANSPORT_HELPER_TYPE type)
   m_TransportHelper->setAutoAbandon(AUTO_ABANDON);
 }
 
-TransportHelper& QueueTransaction::openQueue(const QueueAddress& address) {
+TransportHelper& QueueTransaction::openQueue(const QueueAddress& address, Direction direction) {
   m_TransportHelper->connect(address.queueManager, address.uri, false);
-  m_HelperTookPart = true;
+  m_HelperWork.add(direction);
   m_TransportHelper->setBackupQueue(address.backupQueue);
   m_TransportHelper->openQueue(address.queue);
   return *m_TransportHelper;
@@ -35,7 +35,9 @@ QueueTransaction::Batch* QueueTransaction::findGroup(const std::string& id, int 
 QueueTransaction::Batch& QueueTransaction::openGroup(const QueueAddress& address, const std::string& id, int mode) {
   if (const auto previous = std::exchange(m_Current, std::nullopt)) previous->batch->close(previous->id);
 
-  Batch& batch = batchFor(address.uri);
+  GroupConnection& connection = connectionFor(address.uri);
+  connection.work.add(mode == BatchStorageBase::MODE_WRITE ? PUT : GET);
+  Batch& batch = connection.batch;
   BatchMQStorage& storage = batch.storage();
   storage.setQueue(address.queue);
   storage.setBackupQueue(address.backupQueue);
@@ -47,14 +49,14 @@ QueueTransaction::Batch& QueueTransaction::openGroup(const QueueAddress& address
   return batch;
 }
 
-QueueTransaction::Batch& QueueTransaction::batchFor(const std::string& uri) {
-  const auto [entry, isNew] = m_BatchesByUri.try_emplace(uri, BatchManagerBase::MQ);
-  Batch& batch = entry->second;
+QueueTransaction::GroupConnection& QueueTransaction::connectionFor(const std::string& uri) {
+  const auto [entry, isNew] = m_GroupConnections.try_emplace(uri);
+  BatchMQStorage& storage = entry->second.batch.storage();
   if (isNew) {
-    batch.storage().initialize(m_HelperType);
-    batch.storage().setAutoAbandon(AUTO_ABANDON);
+    storage.initialize(m_HelperType);
+    storage.setAutoAbandon(AUTO_ABANDON);
   }
-  return batch;
+  return entry->second;
 }
 
 void QueueTransaction::readRestOfGroup() {
@@ -64,11 +66,14 @@ void QueueTransaction::readRestOfGroup() {
 }
 
 void QueueTransaction::commit() {
-  const ScopeExit end{[this] { dropGroups(); }};
-  if (std::exchange(m_HelperTookPart, false) && !m_TransportHelper->commit()) {
-    throw std::runtime_error("The queue transaction could not be committed");
-  }
-  for (auto& [uri, batch] : m_BatchesByUri) batch.commit();
+  bool committed = false;
+  const ScopeExit end{[&] {
+    // The groups' connections roll back as they close.
+    if (!committed && std::exchange(m_HelperWork, {}).any()) m_TransportHelper->rollback();
+    dropGroups();
+  }};
+  commitInOrder();
+  committed = true;
   if (m_Current) {
     QIRVO_DEBUG("Closing MQ batch");
     m_Current->batch->close(m_Current->id);
@@ -76,12 +81,24 @@ void QueueTransaction::commit() {
   }
 }
 
+void QueueTransaction::commitInOrder() {
+  for (const Work::Rank rank : {Work::PUT_ONLY, Work::PUT_AND_GOT, Work::GOT_ONLY}) {
+    if (m_HelperWork.any() && m_HelperWork.rank() == rank) {
+      if (!m_TransportHelper->commit()) throw std::runtime_error("The queue transaction could not be committed");
+      m_HelperWork = {};
+    }
+    for (auto& [uri, connection] : m_GroupConnections) {
+      if (connection.work.rank() == rank) connection.batch.commit();
+    }
+  }
+}
+
 void QueueTransaction::rollback() {
   const ScopeExit end{[this] {
-    for (auto& [uri, batch] : m_BatchesByUri) batch.rollback();
+    for (auto& [uri, connection] : m_GroupConnections) connection.batch.rollback();
     dropGroups();
   }};
-  m_HelperTookPart = false;
+  m_HelperWork = {};
   m_TransportHelper->rollback();
   // So that all items of the group count the same number of deliveries.
   if (m_Current) readRestOfGroup();
@@ -89,7 +106,7 @@ void QueueTransaction::rollback() {
 
 void QueueTransaction::dropGroups() {
   m_Current.reset();
-  m_BatchesByUri.clear();
+  m_GroupConnections.clear();
 }
 
 }  // namespace Qirvo

@@ -23,8 +23,11 @@ NameValueCollection put(AbstractFilter& filter, const std::string& message, Name
   return headers;
 }
 
-NameValueCollection putItem(AbstractFilter& filter, const std::string& group, int sequence, bool last) {
-  NameValueCollection headers{{"batch", "true"}, {"MQGROUPID", group}, {"MQSEQUENCE", std::to_string(sequence)}};
+NameValueCollection putItem(AbstractFilter& filter, const std::string& group, int sequence, bool last,
+                            NameValueCollection headers = {}) {
+  headers.Add("batch", "true");
+  headers.Add("MQGROUPID", group);
+  headers.Add("MQSEQUENCE", std::to_string(sequence));
   if (last) headers.Add("MQLASTMSG", "0");
   return put(filter, "<" + group + ">" + std::to_string(sequence) + "</" + group + ">", headers);
 }
@@ -284,6 +287,36 @@ TEST_F(MqFilterOnBroker, ReportsACommitThatFailedAndRecovers) {
   putGroup(grouping, "a", 1);
   grouping.Commit();
   EXPECT_THAT(drain(), ElementsAre("single", "<a>1</a>"));
+}
+
+TEST_F(MqFilterOnBroker, AFailedCommitOfWhatWasPutLeavesWhatWasGotOnItsQueue) {
+  PrivateBroker other;
+  const NameValueCollection elsewhere{{"MQURI", other.uri()}, {"MQQueue", "FORWARDED"}};
+  const struct {
+    const char* road;
+    std::function<void()> forward;
+  } roads[] = {{"a single message forwarded as a group's item",
+                [&] {
+                  put(m_Filter, "<a>1</a>");
+                  m_Filter.Commit();
+                  EXPECT_EQ(get(m_Filter).body, "<a>1</a>");
+                  putItem(m_Filter, "b", 1, true, elsewhere);
+                }},
+               {"a group's item forwarded as a single message", [&] {
+                  putGroup(m_Filter, "a", 1);
+                  m_Filter.Commit();
+                  EXPECT_EQ(getItem(m_Filter, "a").body, "<a>1</a>");
+                  put(m_Filter, "<b>1</b>", elsewhere);
+                }}};
+  for (const auto& [road, forward] : roads) {
+    SCOPED_TRACE(road);
+    forward();
+    other.kill();
+    EXPECT_THROW(m_Filter.Commit(), std::runtime_error);
+    m_Filter.Rollback();
+    EXPECT_THAT(drain(), ElementsAre("<a>1</a>"));
+    other.restart();
+  }
 }
 
 TEST_F(MqFilterOnBroker, AChainStopsOnlyItsCommitAtTheFirstFailure) {
