@@ -8,7 +8,8 @@
 namespace Qirvo::Testing {
 
 /// The command that runs the Java JMS client on a queue. The actions, and the lines of their input:
-/// - "send": for each message its kind (text, bytes or map), its body's file and fields such as "correlation=c",
+/// - "send": for each message its kind (text, bytes, map, object or stream), its body's file and fields such as
+/// "correlation=c",
 ///   "replyTo=queue://q" or "Integer:name=1", with tabs between them. Prints the messages' ids.
 /// - "receive": for each message a file for its body. Prints its kind, its id and its fields.
 /// - "serve": a body. Carries out orders such as "put 100", "get 100" and "getById 100" from the queue "orders", with a

@@ -52,6 +52,12 @@ public class JmsPeer {
       message.setBytes("body", body);
       return message;
     }
+    if (kind.equals("object")) return session.createObjectMessage(new String(body, UTF_8));
+    if (kind.equals("stream")) {
+      StreamMessage message = session.createStreamMessage();
+      message.writeBytes(body);
+      return message;
+    }
     BytesMessage message = session.createBytesMessage();
     message.writeBytes(body);
     return message;
@@ -83,6 +89,12 @@ public class JmsPeer {
     } else if (message instanceof MapMessage map) {
       fields.add("map");
       Files.write(file, map.getBytes("body"));
+    } else if (message instanceof ObjectMessage object) {
+      fields.add("object");
+      Files.writeString(file, (String) object.getObject());
+    } else if (message instanceof StreamMessage stream) {
+      fields.add("stream");
+      Files.write(file, (byte[]) stream.readObject());
     } else {
       byte[] body = new byte[(int) ((BytesMessage) message).getBodyLength()];
       if (body.length > 0) ((BytesMessage) message).readBytes(body);

@@ -176,6 +176,38 @@ TEST_F(JavaClient, SendsHeadersAndTypedPropertiesThatWeRead) {
   EXPECT_EQ(helper.getLastGroupId(), "") << "a group needs its sequence number too";
 }
 
+TEST_F(JavaClient, SendsMessagesOfOtherKindsThatAreShownThenPassedOverUntilTheirThirdDelivery) {
+  const std::vector<Body> others = {{"map", "table"}, {"object", "thing"}, {"stream", "flow"}};
+  std::string lines;
+  for (const Body& body : others) lines += line(body);
+  Texts ids = javaSends(lines + line({"text", "words"}));
+  helper.setTimeout(1'000);
+  helper.setAutoAbandon(3);
+
+  for (const std::string& id : ids) {
+    ASSERT_EQ(helper.peek(QUEUE, id == ids.front()), TransportHelper::MESSAGE_FOUND);
+    EXPECT_EQ(helper.getLastMessageId(), Base64::encode(id));
+    EXPECT_GT(helper.getLastMessageLength(), 0U);
+  }
+  EXPECT_EQ(helper.getQueueDepth(), 4);
+
+  EXPECT_EQ(helper.get(), "words") << "nothing blocks the message behind them";
+  ASSERT_TRUE(helper.commit());
+  EXPECT_EQ(helper.get(), "none");
+  for (const std::string& id : {ids[0], ids[1], ids[2]}) {
+    EXPECT_EQ(helper.get(), "dead:");
+    EXPECT_EQ(helper.getLastMessageId(), Base64::encode(id));
+    ASSERT_TRUE(helper.commit());
+  }
+  EXPECT_EQ(helper.getQueueDepth(), 0);
+
+  const std::vector<Received> received = javaReceives(others.size(), DEAD_LETTERS);
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    EXPECT_EQ(received.at(i).fields.at(0), others[i].kind);
+    EXPECT_EQ(readFile(received.at(i).bodyFile), others[i].bytes);
+  }
+}
+
 TEST_F(JavaClient, FindsItsMessagesWholeInTheDeadLetterQueue) {
   const std::string fields = "correlation=c\treplyTo=topic://news\tShort:n=3\tDouble:rate=1.5";
   javaSends(line({"map", "table"}, fields) + line({"text", "words"}, fields), "?jms.useCompression=true");

@@ -78,9 +78,13 @@ TEST_F(Poison, AMessageTooLargeForTheBufferIsKeptUntilItIsDeadLettered) {
 
 TEST_F(Poison, AnUnreadableMessageIsPassedOverUntilItIsDeadLettered) {
   putUnreadable();
+  const std::string unreadable = helper.getLastMessageId();
   const std::string next = helper.put("one");
   putCommitted({"two", "three"});
   ASSERT_EQ(helper.peek(QUEUE, true), 0);
+  EXPECT_EQ(helper.getLastMessageId(), unreadable) << "announced, so that a get by its id can move it on";
+  EXPECT_EQ(helper.getLastMessageLength(), 4);
+  ASSERT_EQ(helper.peek(QUEUE, false), 0);
   EXPECT_EQ(helper.getLastMessageId(), next);
 
   ManagedBuffer buffer;

@@ -187,8 +187,8 @@ long AmqHelper::peek(const std::string& queue, bool) {
     m_Browser = std::make_unique<Consumer>(session(), queue, m_Selector, Consumer::BROWSE);
   }
   QIRVO_DEBUG("Peeking queue [" << queue << "]");
-  auto delivery = m_Browser->browse();
-  while (delivery && !isReadable(delivery->message)) delivery = m_Browser->browse();
+  // A message of another kind is shown too: only a get can move it on to the dead-letter queue.
+  const auto delivery = m_Browser->browse();
   QIRVO_DEBUG("Peeked");
 
   if (!delivery) {
