@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "Base64.h"
+#include "JmsPeer.h"
 #include "Site.h"
 
 namespace Qirvo::Testing {
@@ -74,6 +75,25 @@ TEST(StoredEvents, StandInOnceForEachUnreadableMessage) {
             expected.substr(1));
   EXPECT_EQ(site.depth(EVENT_QUEUE), 0);
   EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 0);
+}
+
+TEST(StoredEvents, StandInOnceForEachMessageOfAnotherKind) {
+  Site site;
+  const TemporaryFolder files;
+  const std::string body = files.write("body", "table");
+  outputOf(jmsPeer("send", site.broker.uri(), EVENT_QUEUE, "map\t" + body + "\nobject\t" + body + "\n"));
+  site.publish({eventFrom("s", "after")});
+  WatcherProcess watcher{site.configuration()};
+  site.await("SELECT message FROM events WHERE sessionid = 's'", "after");
+  const std::string replacements =
+      "SELECT count(*) FROM events WHERE type = 'Error' AND message LIKE 'Could not parse/deserialize original "
+      "event.%'";
+  site.await(replacements, "2");
+  EXPECT_EQ(watcher.stop(), 0);
+
+  EXPECT_EQ(site.database.sql(replacements), "2");
+  EXPECT_EQ(site.depth(EVENT_QUEUE), 0);
+  EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 2);
 }
 
 TEST(StoredEvents, GoToTheDeadLetterQueueAloneOnTheThirdRefusalOfTheirData) {

@@ -3,6 +3,7 @@
 #include "AppException.h"
 #include "Base64.h"
 #include "BrokerTest.h"
+#include "JmsPeer.h"
 #include "Loopback.h"
 
 namespace Qirvo::Testing {
@@ -204,6 +205,27 @@ TEST_F(MqFilterOnBroker, DeadLettersAMessageOnItsThirdDelivery) {
   m_Filter.Abort();
   EXPECT_EQ(depth(), 0);
   EXPECT_THAT(drain(DEAD_LETTERS), ElementsAre("poison"));
+}
+
+TEST_F(MqFilterOnBroker, DeadLettersMessagesOfOtherKindsWithoutHoldingUpThoseBehind) {
+  const TemporaryFolder files;
+  const std::string body = files.write("body", "table");
+  outputOf(jmsPeer("send", m_Broker.uri(), QUEUE, "map\t" + body + "\nobject\t" + body + "\n"));
+  put(m_Filter, "behind");
+  m_Filter.Commit();
+
+  EXPECT_EQ(get(m_Filter).body, "behind");
+  m_Filter.Commit();
+  expectFatalWarning([&] { get(m_Filter); }, NO_MESSAGE);
+  m_Filter.Rollback();
+  for (int kind = 0; kind < 2; ++kind) {
+    expectFatalWarning([&] { get(m_Filter); }, UNDELIVERABLE);
+    m_Filter.Abort();
+  }
+  EXPECT_EQ(depth(), 0);
+  const std::string received =
+      outputOf(jmsPeer("receive", m_Broker.uri(), DEAD_LETTERS, files / "1" + "\n" + files / "2" + "\n"));
+  EXPECT_THAT(received, testing::MatchesRegex("map\t[^\n]*\nobject\t[^\n]*\n"));
 }
 
 TEST_F(MqFilterOnBroker, EndsAllGroupsWithTheTransaction) {
