@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Base64.h"
+#include "JmsPeer.h"
 #include "Loopback.h"
 #include "PrivateBroker.h"
 #include "WatcherTesting.h"
@@ -73,6 +74,17 @@ TEST_F(MqWatcherTest, AnnouncesWaitingLaterAndRolledBackMessages) {
   EXPECT_EQ(next(pool).getObjectId(), waiting);
   const std::string later = put("second");
   EXPECT_TRUE(eventually([&] { return next(pool).getObjectId() == later; }));
+}
+
+TEST_F(MqWatcherTest, AnnouncesAMessageOfAnotherKind) {
+  const TemporaryFolder files;
+  std::string id = outputOf(jmsPeer("send", broker.uri(), QUEUE, "map\t" + files.write("body", "table") + "\n"));
+  id.pop_back();
+  watcher.setEnableRaisingEvents(true);
+
+  const Notification notification = next(pool);
+  EXPECT_EQ(Base64::decode(notification.getObjectId()), id);
+  EXPECT_GT(notification.getObjectSize(), 0U);
 }
 
 TEST_F(MqWatcherTest, RepeatsAWaitingNotificationUnlessToldToBeUnique) {
