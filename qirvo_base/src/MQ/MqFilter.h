@@ -69,7 +69,8 @@ class QIRVO_BASE_API MqFilter : public AbstractFilter {
   FilterResult ProcessMessage(WorkItem<ManagedBuffer> input, WorkItem<ManagedBuffer> output,
                               NameValueCollection& headers, bool asClient) override;
 
-  /// Throws std::runtime_error when the broker may not have committed.
+  /// Commits the connections that put before those that got. Throws std::runtime_error when the broker may not have
+  /// committed, and then rolls back what it had not committed yet.
   void Commit() override;
   /// Commits too: that is what takes a message that cannot be processed off its queue.
   void Abort() override { Commit(); }
