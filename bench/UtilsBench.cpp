@@ -29,6 +29,39 @@ void compareParsing() {
   compare("parse 2 KB / bare reused Xerces parser", ours, bare, atMost(1.2));
 }
 
+constexpr std::size_t TWO_MB = 2'000'000;
+
+/// Many payments in one document, as a bulk file carries them.
+std::string honestMessageOf(std::size_t size) {
+  const std::string message = Testing::paymentMessage();
+  const std::size_t from = message.find("<CdtTrfTxInf>");
+  const std::size_t to = message.find("</CdtTrfTxInf>") + std::string_view{"</CdtTrfTxInf>"}.size();
+  std::string text = message.substr(0, to);
+  while (text.size() < size) text += message.substr(from, to - from);
+  return text + message.substr(to);
+}
+
+std::string crowdedElementOf(std::size_t attributes) {
+  std::string text = "<Document";
+  for (std::size_t i = 0; i < attributes; ++i) text += " a" + std::to_string(i) + "=''";
+  return text + "/>";
+}
+
+void compareRefusing() {
+  const std::string honest = honestMessageOf(TWO_MB);
+  const std::string crowded = crowdedElementOf(200'000);
+  const auto refuse = [&] {
+    try {
+      XmlUtil::DeserializeFromString(crowded);
+    } catch (const std::runtime_error&) {
+      return;
+    }
+    throw std::logic_error("A message of 200,000 attributes was parsed");
+  };
+  const auto parse = [&] { const DocumentPtr document{XmlUtil::DeserializeFromString(honest)}; };
+  compare("refuse 2 MB of 200,000 attributes / parse 2 MB of payments", refuse, parse, atMost(2));
+}
+
 void compareBase64() {
   std::string bytes(1 << 20, '\0');
   std::ranges::generate(bytes, [random = std::mt19937{}]() mutable { return static_cast<char>(random()); });
@@ -48,6 +81,7 @@ void compareBase64() {
 
 void runComparisons() {
   compareParsing();
+  compareRefusing();
   compareBase64();
 }
 

@@ -1,16 +1,67 @@
 #include "MessageParser.h"
 
+#include <memory>
 #include <stdexcept>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
 #include "ScopeExit.h"
+#include "StartTagCensus.h"
 #include "ThisThread.h"
 #include "Utf8.h"
 
 namespace Qirvo {
+namespace {
+
+constexpr XMLCh TOO_MANY_ATTRIBUTES[] = u"an element has too many attributes";
+
+using Excess = std::optional<StartTagCensus::Place>;
+
+// The library's work on a start tag grows with the square of its attributes, so they are counted before it reads them.
+// At the first start tag with too many, the stream ends: the library then fails on a message cut short, or stops.
+class CountedStream : public xercesc::BinInputStream {
+ public:
+  CountedStream(xercesc::BinInputStream* stream, Excess& excess) : m_Stream(stream), m_Excess(excess) {}
+
+  XMLFilePos curPos() const override { return m_Stream->curPos(); }
+  const XMLCh* getContentType() const override { return m_Stream->getContentType(); }
+
+  XMLSize_t readBytes(XMLByte* bytes, XMLSize_t most) override {
+    if (m_Excess) return 0;
+    const XMLSize_t read = m_Stream->readBytes(bytes, most);
+    m_Excess = m_Census.read(bytes, read);
+    return m_Excess ? 0 : read;
+  }
+
+ private:
+  std::unique_ptr<xercesc::BinInputStream> m_Stream;
+  StartTagCensus m_Census{MessageParser::MAX_ATTRIBUTES};
+  Excess& m_Excess;
+};
+
+class CountedInput : public xercesc::InputSource {
+ public:
+  CountedInput(const xercesc::InputSource& input, Excess& excess)
+      : InputSource(input.getSystemId(), input.getPublicId()), m_Input(input), m_Excess(excess) {
+    setEncoding(input.getEncoding());
+    setIssueFatalErrorIfNotFound(input.getIssueFatalErrorIfNotFound());
+  }
+
+  xercesc::BinInputStream* makeStream() const override {
+    xercesc::BinInputStream* stream = m_Input.makeStream();
+    return stream ? new CountedStream(stream, m_Excess) : nullptr;
+  }
+
+ private:
+  const xercesc::InputSource& m_Input;
+  Excess& m_Excess;
+};
+
+}  // namespace
 
 MessageParser::MessageParser(xercesc::XMLGrammarPool* grammars)
     : XercesDOMParser(nullptr, xercesc::XMLPlatformUtils::fgMemoryManager, grammars),
@@ -33,7 +84,16 @@ DocumentPtr MessageParser::parseMessage(std::string_view bytes) {
 
 DocumentPtr MessageParser::parseMessage(const xercesc::InputSource& input) {
   const ScopeExit dropHalfBuiltDocument{[this] { resetDocumentPool(); }};
-  parse(input);
+  Excess excess;
+  try {
+    parse(CountedInput{input, excess});
+  } catch (const std::runtime_error&) {
+    if (!excess) throw;
+  }
+  if (excess) {
+    m_Errors.fatalError(xercesc::SAXParseException{TOO_MANY_ATTRIBUTES, input.getPublicId(), input.getSystemId(),
+                                                   excess->line, excess->column});
+  }
   DocumentPtr document{adoptDocument()};
   if (!document || !document->getDocumentElement()) {
     throw std::runtime_error("Document element missing. The data may be corrupted.");
@@ -47,6 +107,8 @@ bool MessageParser::isSpent() const {
 
 void MessageParser::startDocument() {
   m_Depth = 0;
+  m_Namespaces.clear();
+  m_NamespacesInScope = 0;
   XercesDOMParser::startDocument();
 }
 
@@ -64,12 +126,17 @@ void MessageParser::startElement(const xercesc::XMLElementDecl& element, unsigne
                                  bool isEmpty, bool isRoot) {
   ++m_ElementsRead;
   if (++m_Depth > MAX_DEPTH) refuse(u"elements are nested too deeply");
+  // Entities can hold start tags that the census does not see.
+  if (attributeCount > MAX_ATTRIBUTES) refuse(TOO_MANY_ATTRIBUTES);
+  countNamespaces(attributes, attributeCount);
   XercesDOMParser::startElement(element, uriId, prefix, attributes, attributeCount, isEmpty, isRoot);
 }
 
 void MessageParser::endElement(const xercesc::XMLElementDecl& element, unsigned int uriId, bool isRoot,
                                const XMLCh* prefix) {
   --m_Depth;
+  m_NamespacesInScope -= m_Namespaces.back();
+  m_Namespaces.pop_back();
   XercesDOMParser::endElement(element, uriId, isRoot, prefix);
 }
 
@@ -94,6 +161,17 @@ void MessageParser::entityDecl(const xercesc::DTDEntityDecl& entity, bool isPara
 
 void MessageParser::startAttList(const xercesc::DTDElementDecl& /*element*/) {
   refuse(u"an attribute list declaration is not allowed in a message");
+}
+
+// The library looks a prefix up through every declaration in scope.
+void MessageParser::countNamespaces(const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes,
+                                    XMLSize_t attributeCount) {
+  const unsigned int declaration = getScanner()->getXMLNSNamespaceId();
+  std::size_t declared = 0;
+  for (XMLSize_t i = 0; i < attributeCount; ++i) declared += attributes.elementAt(i)->getURIId() == declaration;
+  m_Namespaces.push_back(declared);
+  m_NamespacesInScope += declared;
+  if (m_NamespacesInScope > MAX_NAMESPACES) refuse(u"too many namespaces are declared at once");
 }
 
 void MessageParser::refuse(const XMLCh* reason) {

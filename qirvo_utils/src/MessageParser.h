@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
@@ -12,13 +13,17 @@
 namespace Qirvo {
 
 /// The parser for XML that comes from outside. It opens no file and no connection on a message's behalf, and what a
-/// message can make it build is bounded. CDATA sections and internal entities become ordinary text.
-/// Reusable until it is spent, also after a failure, by one thread at a time. XmlUtil keeps one for each thread.
+/// message can make it build, and the time it takes, is bounded. CDATA sections and internal entities become ordinary
+/// text. Reusable until it is spent, also after a failure, by one thread at a time. XmlUtil keeps one for each thread.
 class QIRVO_UTILS_API MessageParser : public xercesc::XercesDOMParser {
  public:
   static constexpr std::size_t MAX_DEPTH = 512;
   static constexpr std::size_t MAX_ENTITY_EXPANSIONS = 2000;
   static constexpr std::size_t MAX_ENTITY_LENGTH = 4096;
+  /// Namespace declarations count as attributes.
+  static constexpr std::size_t MAX_ATTRIBUTES = 256;
+  /// Declared by the elements that are open at one time.
+  static constexpr std::size_t MAX_NAMESPACES = 128;
 
   /// The pool, which must outlive the parser, holds the schemas of a caller that turns validation on.
   explicit MessageParser(xercesc::XMLGrammarPool* grammars = nullptr);
@@ -52,11 +57,14 @@ class QIRVO_UTILS_API MessageParser : public xercesc::XercesDOMParser {
   void startAttList(const xercesc::DTDElementDecl& element) override;
 
   void refuse(const XMLCh* reason);
+  void countNamespaces(const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t attributeCount);
 
   XercesDOMTreeErrorHandler m_Errors;
   xercesc::SecurityManager m_Limits;
   std::u16string m_SystemId;
   std::size_t m_Depth = 0;
+  std::vector<std::size_t> m_Namespaces;
+  std::size_t m_NamespacesInScope = 0;
   std::size_t m_ElementsRead = 0;
 };
 

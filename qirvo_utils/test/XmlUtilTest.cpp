@@ -6,6 +6,7 @@
 #include "MessageParser.h"
 #include "Samples.h"
 #include "TemporaryFolder.h"
+#include "Utf8.h"
 
 namespace Qirvo {
 namespace {
@@ -30,6 +31,24 @@ std::string entityBomb() {
   return entities;
 }
 
+std::string attributes(std::size_t count, const std::string& name = "a", const std::string& value = "") {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += " " + name + std::to_string(i) + "='" + value + "'";
+  return text;
+}
+
+std::string namespaces(std::size_t count, const std::string& prefix) {
+  return attributes(count, "xmlns:" + prefix, "urn:" + prefix);
+}
+
+/// The text as UTF-16, little-endian, after a byte order mark.
+std::string utf16(const std::string& text) {
+  const std::u16string wide = u"\uFEFF" + Utf8::toUtf16(text);
+  std::string bytes;
+  for (const char16_t unit : wide) bytes += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  return bytes;
+}
+
 TEST(XmlUtil, RefusesMalformedAndHostileMessagesAndThenCarriesOn) {
   const Testing::TemporaryFolder folder;
   const std::string secret = folder.write("secret", "secret");
@@ -52,6 +71,11 @@ TEST(XmlUtil, RefusesMalformedAndHostileMessagesAndThenCarriesOn) {
       {"<!DOCTYPE a [<!ENTITY % p '<!-- -->'>%p;]><a/>", "parameter entity"},
       {"<!DOCTYPE a [<!ENTITY x '" + std::string(100'000, 'x') + "'>]><a/>", "too long"},
       {repeated("<a>", 100'000) + repeated("</a>", 100'000), "too deeply"},
+      {"<a" + attributes(200'000) + "/>", "too many attributes"},
+      {"<a" + namespaces(100'000, "p") + attributes(100'000, "p") + "/>", "too many attributes"},
+      {utf16("<a" + attributes(1000) + "/>"), "too many attributes"},
+      {"<!DOCTYPE a [<!ENTITY e \"<b" + attributes(300) + "/>\">]><a>&e;</a>", "too many attributes"},
+      {repeated("<a" + namespaces(20, "p") + ">", 7) + repeated("</a>", 7), "too many namespaces"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 80));
@@ -66,6 +90,19 @@ TEST(XmlUtil, LimitsDoNotTouchLargeHonestMessages) {
   constexpr std::size_t depth = MessageParser::MAX_DEPTH - 1;
   const std::string text = repeated("<a>", depth) + repeated("<b/><c>&amp;&#65;</c>", 5000) + repeated("</a>", depth);
   EXPECT_EQ(Dom::text(*parse(text)), repeated("&A", 5000));
+
+  // Only attributes count, and only the namespaces of the open elements.
+  const std::string equals = repeated("=", 1000);
+  const std::string siblings = repeated("<b" + namespaces(MessageParser::MAX_NAMESPACES / 2, "p") + "/>", 10);
+  const std::string crowded = "<?xml version='1.0'?><!-- " + equals + " --><!DOCTYPE a [<!ENTITY e '<b " + equals +
+                              "'>]><a" + namespaces(MessageParser::MAX_NAMESPACES / 2, "q") + " x='" + equals + "'>" +
+                              siblings + "<![CDATA[<b " + equals + ">]]><?pi " + equals + "?>" + equals + "<c" +
+                              attributes(MessageParser::MAX_ATTRIBUTES) + "/></a>";
+  for (const std::string& message : {crowded, utf16(crowded)}) {
+    const DocumentPtr document = parse(message);
+    EXPECT_EQ(document->getDocumentElement()->getLastChild()->getAttributes()->getLength(),
+              MessageParser::MAX_ATTRIBUTES);
+  }
 }
 
 TEST(XmlUtil, AnXml11MessageDoesNotChangeHowTheNextIsRead) {
