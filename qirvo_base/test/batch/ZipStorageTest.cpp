@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <random>
 
+#include "Base64.h"
 #include "BatchManager/Storages/BatchZipArchiveStorage.h"
 #include "BatchManager/Storages/BatchZipStorage.h"
 #include "Batches.h"
@@ -77,6 +78,28 @@ TYPED_TEST(ZipStorages, WriteWhatUnzipReads) {
   outputOf({.arguments = {"unzip", path}, .environment = {"LC_ALL=C.UTF-8"}, .folder = folder.path()});
   EXPECT_EQ(readFile(folder / "plăți.txt"), text);
   EXPECT_EQ(readFile(folder / "in/two"), "2");
+}
+
+TYPED_TEST(ZipStorages, WriteEveryItemWhateverItsBytes) {
+  // An item that does not compress once found the deflated output short of room.
+  const std::string found = Base64::decode("2qLaoNqSotOl2qLT2qKl");
+  std::vector<BatchItem> items{binaryItem(found, found), binaryItem(randomBytes(1 << 20), "megabyte")};
+  std::mt19937 random;
+  for (std::size_t size = 0; size <= 64; ++size) {
+    for (int draw = 0; draw < 20; ++draw) {
+      std::string bytes(size, '\0');
+      std::ranges::generate(bytes, [&random] { return static_cast<char>(random()); });
+      items.push_back(binaryItem(bytes, std::to_string(size) + "-" + std::to_string(draw)));
+    }
+  }
+  const TemporaryFolder folder;
+  const std::string archive = zipped<TypeParam>(items);
+  EXPECT_THAT(outputOf({.arguments = {"unzip", "-t", folder.write("all.zip", archive)}}),
+              HasSubstr("No errors detected"));
+  for (const auto& read : {unzipped<BatchZipArchiveStorage>(archive), unzipped<BatchZipStorage>(archive)}) {
+    EXPECT_EQ(each(read, &BatchItem::getEyecatcher), each(items, &BatchItem::getEyecatcher));
+    EXPECT_TRUE(each(read, &BatchItem::getPayload) == each(items, &BatchItem::getPayload));
+  }
 }
 
 TYPED_TEST(ZipStorages, ReadWhatZipWrites) {

@@ -36,17 +36,24 @@ std::string deflated(std::string_view content) {
   const int memoryLevel = windowBits - 7;
 
   z_stream stream{};
-  ZipError::check(
+  ZipError::checkWriting(
       deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -windowBits, memoryLevel, Z_DEFAULT_STRATEGY));
   const Handle<z_stream, deflateEnd> started{&stream};
 
+  // With a small window zlib's bound can fall short of what an item that does not compress takes.
   std::string output(deflateBound(&stream, content.size()), '\0');
   stream.next_in = const_cast<Bytef*>(bytesOf(content));
   stream.avail_in = narrow<uInt>(content.size());
-  stream.next_out = reinterpret_cast<Bytef*>(output.data());
-  stream.avail_out = narrow<uInt>(output.size());
-  ZipError::check(deflate(&stream, Z_FINISH) == Z_STREAM_END ? Z_OK : Z_BUF_ERROR);
-  return output.substr(0, stream.total_out);
+  for (;;) {
+    stream.next_out = reinterpret_cast<Bytef*>(output.data()) + stream.total_out;
+    stream.avail_out = narrow<uInt>(output.size() - stream.total_out);
+    const int result = deflate(&stream, Z_FINISH);
+    if (result == Z_STREAM_END) break;
+    if (result != Z_BUF_ERROR) ZipError::checkWriting(result);
+    output.resize(output.size() + output.size() / 2 + 64);
+  }
+  output.resize(stream.total_out);
+  return output;
 }
 
 zip_fileinfo plainFileOfNow() {
@@ -101,18 +108,19 @@ std::string ZipWriter::archive() const {
   file.bytes.reserve(directoryEnd + ZIP64_RECORDS_SIZE + CLOSING_RECORD_SIZE);
   zlib_filefunc64_def functions = MemoryFile::functions();
   Handle<void, abandon> zip{zipOpen2_64(&file, APPEND_STATUS_CREATE, nullptr, &functions)};
-  ZipError::check(zip ? ZIP_OK : Z_MEM_ERROR);
+  ZipError::checkWriting(zip ? ZIP_OK : Z_MEM_ERROR);
 
   const zip_fileinfo info = plainFileOfNow();
   for (const Entry& entry : m_Entries) {
-    ZipError::check(zipOpenNewFileInZip4_64(zip.get(), entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                            Z_DEFLATED, Z_DEFAULT_COMPRESSION, ALREADY_DEFLATED, -MAX_WBITS,
-                                            DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, MADE_BY_UNIX,
-                                            Utf8::isValid(entry.name) ? UTF8_NAME_FLAG : 0, 0));
-    ZipError::check(zipWriteInFileInZip(zip.get(), entry.deflated.data(), narrow<unsigned>(entry.deflated.size())));
-    ZipError::check(zipCloseFileInZipRaw64(zip.get(), entry.size, entry.checksum));
+    ZipError::checkWriting(zipOpenNewFileInZip4_64(zip.get(), entry.name.c_str(), &info, nullptr, 0, nullptr, 0,
+                                                   nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, ALREADY_DEFLATED,
+                                                   -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                                   MADE_BY_UNIX, Utf8::isValid(entry.name) ? UTF8_NAME_FLAG : 0, 0));
+    ZipError::checkWriting(
+        zipWriteInFileInZip(zip.get(), entry.deflated.data(), narrow<unsigned>(entry.deflated.size())));
+    ZipError::checkWriting(zipCloseFileInZipRaw64(zip.get(), entry.size, entry.checksum));
   }
-  ZipError::check(zipClose(zip.release(), nullptr));
+  ZipError::checkWriting(zipClose(zip.release(), nullptr));
 
   // minizip 1.1 lets the count stop at 65,535, and other programs then take the archive for damaged.
   if (m_Entries.size() > MOST_WITHOUT_ZIP64 && file.bytes.size() == directoryEnd + CLOSING_RECORD_SIZE) {
