@@ -7,6 +7,7 @@
 
 #include "Base64.h"
 #include "Handle.h"
+#include "ManagedBuffer.h"
 #include "Secrets.h"
 
 namespace Qirvo {
@@ -15,13 +16,30 @@ namespace {
 constexpr long MAX_REDIRECTIONS = 50;
 constexpr long FIRST_ERROR_STATUS = 400;
 
-std::size_t writer(char* data, std::size_t size, std::size_t count, void* body) noexcept {
+constexpr std::size_t MOST_BYTES = ManagedBuffer::DEFAULT_MAX_SIZE;
+const std::string TOO_LONG = "the body is longer than the maximum of " + std::to_string(MOST_BYTES) + " bytes";
+
+struct Body {
+  std::string bytes;
+  bool isTooLong = false;
+};
+
+std::size_t writer(char* data, std::size_t size, std::size_t count, void* target) noexcept {
+  Body& body = *static_cast<Body*>(target);
+  if (body.bytes.size() + size * count > MOST_BYTES) {
+    body.isTooLong = true;
+    return 0;
+  }
   try {
-    static_cast<std::string*>(body)->append(data, size * count);
+    body.bytes.append(data, size * count);
     return size * count;
   } catch (const std::exception&) {
     return 0;
   }
+}
+
+std::string describe(std::chrono::milliseconds limit) {
+  return limit.count() % 1000 ? std::to_string(limit.count()) + " ms" : std::to_string(limit.count() / 1000) + " s";
 }
 
 class Request {
@@ -40,21 +58,38 @@ class Request {
     set(CURLOPT_MAXREDIRS, MAX_REDIRECTIONS, "Failed to set redirect option");
     set(CURLOPT_WRITEFUNCTION, &writer, "Failed to set writer");
     set(CURLOPT_WRITEDATA, &m_Body, "Failed to set write data");
+    set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t{MOST_BYTES}, "Failed to set the most bytes");
+    set(CURLOPT_CONNECTTIMEOUT_MS, long{FunctionUrl::ConnectTimeout.count()}, "Failed to set the connect time-out");
+    set(CURLOPT_TIMEOUT_MS, long{FunctionUrl::TotalTimeout.count()}, "Failed to set the total time-out");
   }
 
   const std::string& perform() {
     const std::string failure = "Failed to get [" + Secrets::Masked(m_Url) + "] code";
-    if (const CURLcode code = curl_easy_perform(m_Handle.get())) fail(failure, code, m_Errors);
+    if (const CURLcode code = curl_easy_perform(m_Handle.get())) fail(failure, code, explain(code));
     // Not CURLOPT_FAILONERROR, which lets some answers to an authentication through.
     long status = 0;
     curl_easy_getinfo(m_Handle.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status >= FIRST_ERROR_STATUS) {
       fail(failure, CURLE_HTTP_RETURNED_ERROR, "The requested URL returned error: " + std::to_string(status));
     }
-    return m_Body;
+    return m_Body.bytes;
   }
 
  private:
+  std::string explain(CURLcode code) const {
+    if (code == CURLE_FILESIZE_EXCEEDED || m_Body.isTooLong) return TOO_LONG;
+    if (code != CURLE_OPERATION_TIMEDOUT) return m_Errors;
+    // In microseconds. The connect time is that of the request after the last redirection.
+    curl_off_t connected = 0;
+    curl_off_t elapsed = 0;
+    curl_easy_getinfo(m_Handle.get(), CURLINFO_CONNECT_TIME_T, &connected);
+    curl_easy_getinfo(m_Handle.get(), CURLINFO_TOTAL_TIME_T, &elapsed);
+    const bool isConnecting = connected == 0 && elapsed < std::chrono::microseconds{FunctionUrl::TotalTimeout}.count();
+    return (isConnecting ? "the connect time-out of " + describe(FunctionUrl::ConnectTimeout)
+                         : "the total time-out of " + describe(FunctionUrl::TotalTimeout)) +
+           " passed: " + m_Errors;
+  }
+
   void setUpTls() {
     if (const std::string& password = FunctionUrl::SSLCertificatePasswd; !password.empty()) {
       set(CURLOPT_KEYPASSWD, password.c_str(), "Failed to set the key password code");
@@ -76,7 +111,7 @@ class Request {
   }
 
   std::string m_Url;
-  std::string m_Body;
+  Body m_Body;
   char m_Errors[CURL_ERROR_SIZE] = {};
   Handle<CURL, curl_easy_cleanup> m_Handle{curl_easy_init()};
 };
@@ -85,6 +120,8 @@ class Request {
 
 std::string FunctionUrl::SSLCertificateFileName;
 std::string FunctionUrl::SSLCertificatePasswd;
+std::chrono::milliseconds FunctionUrl::ConnectTimeout = std::chrono::seconds{30};
+std::chrono::milliseconds FunctionUrl::TotalTimeout = std::chrono::seconds{120};
 
 FunctionUrl::FunctionUrl()
     : ClonedFunction({1, 1, "The url function accepts only 1 argument [ url ]",

@@ -2,15 +2,21 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "Base64.h"
 #include "ChildProcess.h"
 #include "Expectations.h"
 #include "Loopback.h"
+#include "ManagedBuffer.h"
 #include "Stylesheets.h"
 #include "Waiting.h"
 
@@ -32,11 +38,11 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
 
-/// Gives every request the same answer.
+/// Gives every request the same answer: the body, as many times as asked, for as long as the client takes it.
 class WebServer {
  public:
-  explicit WebServer(const std::string& statusAndHeaders, const std::string& body = {})
-      : m_Answer("HTTP/1.0 " + statusAndHeaders + "\r\n\r\n" + body) {
+  explicit WebServer(const std::string& statusAndHeaders, const std::string& body = {}, std::size_t times = 1)
+      : m_Head("HTTP/1.0 " + statusAndHeaders + "\r\n\r\n"), m_Body(body), m_Times(times) {
     ::listen(m_Socket.descriptor(), SOMAXCONN);
     m_Thread = std::jthread{[this] { serve(); }};
   }
@@ -50,19 +56,47 @@ class WebServer {
     for (int client = 0; (client = ::accept(m_Socket.descriptor(), nullptr, nullptr)) >= 0; ::close(client)) {
       std::string request;
       for (char byte = 0; !request.ends_with("\r\n\r\n") && ::read(client, &byte, 1) == 1;) request += byte;
-      ::send(client, m_Answer.data(), m_Answer.size(), MSG_NOSIGNAL);
+      bool sent = send(client, m_Head);
+      for (std::size_t time = 0; sent && time < m_Times; ++time) sent = send(client, m_Body);
     }
   }
 
+  static bool send(int client, const std::string& bytes) {
+    return bytes.empty() || ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL) == std::ssize(bytes);
+  }
+
   Testing::LoopbackSocket m_Socket{SOCK_STREAM};
-  std::string m_Answer;
+  std::string m_Head;
+  std::string m_Body;
+  std::size_t m_Times;
   std::jthread m_Thread;
 };
+
+/// The most memory that the process has held since it was last reset here, in bytes.
+std::size_t peakMemory(bool reset) {
+  if (reset) std::ofstream{"/proc/self/clear_refs"} << "5";
+  std::ifstream status{"/proc/self/status"};
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6)) * 1024;
+  }
+  throw std::runtime_error("The system does not tell the process's peak memory");
+}
+
+/// How far the work raises the process's peak memory, in bytes. Memory that the allocator kept from earlier work is
+/// given back first, or the work could reuse it unseen.
+std::size_t peakGrowth(const std::function<void()>& work) {
+  ::malloc_trim(0);
+  const std::size_t before = peakMemory(true);
+  work();
+  return peakMemory(false) - before;
+}
 
 struct FunctionUrlTest : testing::Test, Testing::Stylesheets {
   FunctionUrlTest() { ::setenv("no_proxy", "*", 1); }
   ~FunctionUrlTest() override {
     FunctionUrl::SSLCertificateFileName = FunctionUrl::SSLCertificatePasswd = trustedCertificate = "";
+    FunctionUrl::ConnectTimeout = std::chrono::seconds{30};
+    FunctionUrl::TotalTimeout = std::chrono::seconds{120};
   }
 
   std::string get(const std::string& url) { return Base64::decode(valueOf("q:url-get('" + url + "')")); }
@@ -83,6 +117,50 @@ TEST_F(FunctionUrlTest, AnErrorStatusIsAFailureThatHidesThePassword) {
         get("http://user:secret@" + server.address()), std::runtime_error,
         AllOf(StartsWith("Failed to get [http://user:"), HasSubstr("error: " + status), Not(HasSubstr("secret"))));
   }
+}
+
+TEST_F(FunctionUrlTest, GivesUpOnAServerThatDoesNotAnswerInTime) {
+  // The kernel completes a connection for a listening socket, and holds back the next once its queue is full.
+  const Testing::LoopbackSocket silent{SOCK_STREAM};
+  ::listen(silent.descriptor(), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/";
+  FunctionUrl::TotalTimeout = std::chrono::milliseconds{1500};
+  EXPECT_THROW_TEXT(get(url), std::runtime_error,
+                    StartsWith("Failed to get [" + url + "] code [28] error [the total time-out of 1500 ms passed: "));
+
+  const Testing::LoopbackSocket first{SOCK_STREAM};
+  const Testing::LoopbackSocket second{SOCK_STREAM};
+  for (const auto* queued : {&first, &second}) {
+    ::fcntl(queued->descriptor(), F_SETFL, O_NONBLOCK);
+    const sockaddr_in address{.sin_family = AF_INET,
+                              .sin_port = htons(static_cast<std::uint16_t>(silent.port())),
+                              .sin_addr = {htonl(INADDR_LOOPBACK)},
+                              .sin_zero = {}};
+    ::connect(queued->descriptor(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  }
+  FunctionUrl::ConnectTimeout = std::chrono::seconds{1};
+  FunctionUrl::TotalTimeout = std::chrono::seconds{30};
+  EXPECT_THROW_TEXT(get(url), std::runtime_error,
+                    StartsWith("Failed to get [" + url + "] code [28] error [the connect time-out of 1 s passed: "));
+}
+
+TEST_F(FunctionUrlTest, StopsReceivingABodyLongerThanABufferMayHold) {
+  const std::string megabyte(1 << 20, 'x');
+  const WebServer endless{"200 OK", megabyte, 300};
+  const WebServer announced{"200 OK\r\nContent-Length: 314572800", megabyte, 300};
+  const std::size_t growth = peakGrowth([&] {
+    for (const WebServer* server : {&endless, &announced}) {
+      EXPECT_THROW_TEXT(get(server->url()), std::runtime_error,
+                        AllOf(StartsWith("Failed to get [" + server->url() + "] code ["),
+                              HasSubstr("error [the body is longer than the maximum of 26214395 bytes]")));
+    }
+  });
+  // What holding the maximum takes, sanitizers' bookkeeping included.
+  static std::string held;
+  const std::size_t oneBody = peakGrowth([] { held.assign(ManagedBuffer::DEFAULT_MAX_SIZE, 'x'); });
+  std::string{}.swap(held);
+  EXPECT_LT(growth, 4 * oneBody);
+  EXPECT_EQ(get(WebServer{"200 OK", megabyte, 10}.url()).size(), 10 * megabyte.size());
 }
 
 TEST_F(FunctionUrlTest, FetchesOnlyHttpAndHttps) {
