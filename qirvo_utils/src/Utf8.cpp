@@ -97,11 +97,15 @@ std::string fromUtf16(std::u16string_view text) {
   return result;
 }
 
-bool isXmlText(std::string_view text) {
+bool isXmlText(std::string_view text) { return !firstNonXmlCharacter(text); }
+
+std::optional<char32_t> firstNonXmlCharacter(std::string_view text) {
   while (!text.empty()) {
-    if (!isXmlCharacter(take(text))) return false;
+    if (const auto character = take(text); !isXmlCharacter(character)) {
+      return character.value_or(REPLACEMENT_CHARACTER);
+    }
   }
-  return true;
+  return std::nullopt;
 }
 
 std::string toXmlText(std::string_view text) {

@@ -28,6 +28,8 @@ QIRVO_UTILS_API std::string fromUtf16(std::u16string_view text);
 
 /// True when the text is valid UTF-8 and XML 1.0 can hold each of its characters.
 QIRVO_UTILS_API bool isXmlText(std::string_view text);
+/// The first character that XML 1.0 cannot hold, the replacement character for a byte that is not UTF-8.
+QIRVO_UTILS_API std::optional<char32_t> firstNonXmlCharacter(std::string_view text);
 /// The text with the replacement character for whatever XML 1.0 cannot hold.
 QIRVO_UTILS_API std::string toXmlText(std::string_view text);
 

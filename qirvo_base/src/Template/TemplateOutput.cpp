@@ -1,6 +1,9 @@
 #include "Template/TemplateOutput.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iomanip>
+#include <sstream>
 #include <stdexcept>
 #include <tuple>
 
@@ -21,6 +24,16 @@ std::u16string fromLatin1(std::string_view bytes) {
   return units;
 }
 
+// The library would write the character, and the next reader of the document would fail on it.
+void requireXmlText(const xercesc::DOMElement& element, const std::string& text) {
+  const auto character = Utf8::firstNonXmlCharacter(text);
+  if (!character) return;
+  std::ostringstream code;
+  code << "U+" << std::uppercase << std::hex << std::setfill('0') << std::setw(4) << std::uint32_t{*character};
+  throw std::runtime_error("Template value [" + Dom::name(element) + "] holds a character that XML cannot hold [" +
+                           code.str() + "]");
+}
+
 }  // namespace
 
 DomPtr<xercesc::DOMElement> createElement(const xercesc::DOMNode& output, const std::string& name) {
@@ -37,10 +50,11 @@ void append(xercesc::DOMNode& output, DomPtr<xercesc::DOMNode> node) {
 }
 
 void setAttribute(xercesc::DOMElement& element, const std::string& name, std::string_view value) {
-  const std::string trimmed = StringUtil::Trim(value);
-  const std::u16string units = Utf8::isValid(trimmed) ? Utf8::toUtf16(trimmed) : fromLatin1(trimmed);
+  std::string text = StringUtil::Trim(value);
+  if (!Utf8::isValid(text)) text = Utf8::fromUtf16(fromLatin1(text));
+  requireXmlText(element, text);
   try {
-    element.setAttribute(Utf8::toUtf16(name).c_str(), units.c_str());
+    element.setAttribute(Utf8::toUtf16(name).c_str(), Utf8::toUtf16(text).c_str());
   } catch (const xercesc::DOMException&) {
     refuseName(name);
   }

@@ -39,6 +39,30 @@ TEST_F(TemplateTransformFilterTest, ATextThatDoesNotMatchLeavesTheOutputBuffer) 
   EXPECT_EQ(output.get()->str(), "untouched");
 }
 
+TEST_F(TemplateTransformFilterTest, RefusesAValueThatXmlCannotHold) {
+  filter.addProperty("Template", folder.write("ref.template.xml", R"xml(<T><InnerTemplate>
+      <Data key="Regex" value="(?&lt;ref>[^;]*);" friendlyName="Reference" minOccurs="1"/></InnerTemplate></T>)xml"));
+  const struct {
+    std::string text, character;
+  } cases[] = {{"AB\fC;", "U+000C"},
+               {"A\x01"
+                "B;",
+                "U+0001"},
+               {"\xE9\x01;", "U+0001"},
+               {"A\xEF\xBF\xBE;", "U+FFFE"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.character);
+    const std::string failure =
+        "Template value [Reference] holds a character that XML cannot hold [" + c.character + "]";
+    EXPECT_THROW_TEXT(Testing::filtered(filter, c.text), std::runtime_error, failure);
+    EXPECT_THROW_TEXT(filter.ProcessMessage(bufferWith(c.text), Dom::createDocument("root").get(), headers, true),
+                      std::runtime_error, failure);
+  }
+  const DocumentPtr result{XmlUtil::DeserializeFromString(Testing::filtered(filter, "A\tB\nC\rD;"))};
+  const auto* reference = static_cast<const xercesc::DOMElement*>(result->getElementsByTagName(u"Reference")->item(0));
+  EXPECT_EQ(Dom::attribute(*reference, "ref"), "A\tB\nC\rD");
+}
+
 TEST_F(TemplateTransformFilterTest, NeedsATemplateAndSomewhereToWrite) {
   const DocumentPtr rootless{Dom::implementation().createDocument()};
   for (xercesc::DOMDocument* document : {rootless.get(), static_cast<xercesc::DOMDocument*>(nullptr)}) {
