@@ -39,18 +39,24 @@ class Message {
 };
 
 /// Does what a router does at its start and at its end, and answers the plug-ins' lookups from its own members.
-/// One exists at a time.
+/// One exists at a time. The keywords and lookups can be set only once in a process, so the first router sets them
+/// and they ask whichever router exists; with none, a lookup throws std::logic_error.
 class Router {
  public:
   Router() {
+    if (s_Current) throw std::logic_error("Another router is running");
     [[maybe_unused]] static const bool configured = configure();
-    m_Current = this;
     lookups.clear();
     RoutingMessageEvaluator::ReadEvaluators(pluginFolder());
+    s_Current = this;
   }
   Router(const Router&) = delete;
   Router& operator=(const Router&) = delete;
-  ~Router() { RoutingMessageEvaluator::EvaluatorsCleanup(); }
+  ~Router() {
+    s_Current = nullptr;
+    RoutingMessageEvaluator::EvaluatorsCleanup();
+    lookups.clear();
+  }
 
   /// The type of the batch in each table that holds it.
   std::map<std::string, std::string> batchTypes;
@@ -75,17 +81,24 @@ class Router {
 
   static std::string batchType(const std::string& groupId, const std::string& table, const std::string& issuer) {
     lookups.push_back(groupId + "/" + table + "/" + issuer);
-    if (!m_Current->batchTypes.contains(table)) throw RoutingExceptionAggregationFailure("BATCHID", groupId);
-    return m_Current->batchTypes.at(table);
+    const auto& types = current().batchTypes;
+    if (!types.contains(table)) throw RoutingExceptionAggregationFailure("BATCHID", groupId);
+    return types.at(table);
   }
 
   static std::string originalReference(const std::string& reference, const std::string& groupId) {
-    const auto original = m_Current->originalReferences.find(groupId + "/" + reference);
-    if (original == m_Current->originalReferences.end()) throw RoutingExceptionAggregationFailure("TRN", reference);
+    const auto& references = current().originalReferences;
+    const auto original = references.find(groupId + "/" + reference);
+    if (original == references.end()) throw RoutingExceptionAggregationFailure("TRN", reference);
     return original->second;
   }
 
-  static inline const Router* m_Current = nullptr;
+  static const Router& current() {
+    if (!s_Current) throw std::logic_error("No router is running");
+    return *s_Current;
+  }
+
+  static inline const Router* s_Current = nullptr;
 };
 
 }  // namespace Qirvo::Testing

@@ -12,13 +12,21 @@ namespace Qirvo::Testing {
 class Sandbox {
  public:
   Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
   ~Sandbox();
+
+  /// Gives the next test a new, empty working folder inside the sandbox, and lets traceText show only what is traced
+  /// from now on. A thread's trace file stays in the folder where it wrote its first line, so all of them are kept
+  /// until the sandbox goes.
+  void beginTest();
 
  private:
   TemporaryFolder m_Folder;
+  unsigned m_Tests = 0;
 };
 
-/// All that the threads of this process have written to their trace files so far.
+/// All that the threads of this process have written to their trace files since the current test began.
 std::string traceText();
 /// How often the text occurs in that.
 std::size_t timesTraced(const std::string& text);

@@ -115,11 +115,11 @@ TEST_F(DbWatcherTest, ParsesEachRowsOwnXmlAndGoesOnPastABadRow) {
 }
 
 TEST_F(DbWatcherTest, HandsBuffersToACallbackAlsoAfterItThrew) {
-  static Received<std::string> payloads;
+  const ReceivedByCallbacks<std::string> payloads;
   const auto callback = [](const Notification* notification) {
     const std::unique_ptr<ManagedBuffer> buffer{static_cast<ManagedBuffer*>(notification->getObject())};
     EXPECT_EQ(notification->getObjectType(), Notification::ALTERNATE_TYPE);
-    payloads.add(buffer->str());
+    ReceivedByCallbacks<std::string>::current().add(buffer->str());
     throw AppException{"not now"};
   };
   insert("('1', ' {1:F01} '), ('2', repeat('x', 20000))");
@@ -196,10 +196,12 @@ TEST_F(DbWatcherTest, AnnouncesNothingWhenTheCommitFails) {
 
 TEST_F(DbWatcherTest, CallsTheIdleCallbackOnceTheTimeoutIsExceeded) {
   const ShortPauses pauses;
-  static Received<std::size_t> passes;
-  watcher.setIdleCallback([] { passes.add(timesTraced(PASS)); }, 10);
+  const ReceivedByCallbacks<std::size_t> passes;
+  watcher.setIdleCallback([] { ReceivedByCallbacks<std::size_t>::current().add(timesTraced(PASS)); }, 10);
   start();
-  ASSERT_TRUE(passes.reaches(2));
+  const bool reached = passes.reaches(2);
+  watcher.setEnableRaisingEvents(false);
+  ASSERT_TRUE(reached);
   EXPECT_EQ(passes.all()[0], 3U);
   EXPECT_EQ(passes.all()[1], 6U);
 }

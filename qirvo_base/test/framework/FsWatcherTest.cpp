@@ -176,12 +176,11 @@ TEST_F(FsWatcherTest, QueuesOneNotificationAtATimeAndStopsWhileItWaits) {
 
 TEST_F(FsWatcherTest, TriesAgainAfterAFailedCallback) {
   const ShortPauses pauses;
-  static Received<std::string>* received = nullptr;
-  Received<std::string> paths;
-  received = &paths;
+  const ReceivedByCallbacks<std::string> paths;
   const auto callback = [](const Notification* notification) {
-    received->add(notification->getObjectId());
-    if (received->all().size() == 1) throw std::runtime_error("not now");
+    auto& received = ReceivedByCallbacks<std::string>::current();
+    received.add(notification->getObjectId());
+    if (received.all().size() == 1) throw std::runtime_error("not now");
   };
   const std::size_t failures = timesTraced("Callback failed : not now. Trying again in 30 seconds.");
   first.write("a", "");

@@ -42,6 +42,22 @@ class Received {
   std::vector<T> m_Items;
 };
 
+/// A list that a watcher's callbacks add to. They are plain functions, so they reach it through current(). One exists
+/// at a time; make it before the watcher, so that it outlives the watcher's thread.
+template <class T>
+class ReceivedByCallbacks : public Received<T> {
+ public:
+  ReceivedByCallbacks() { s_Current = this; }
+  ReceivedByCallbacks(const ReceivedByCallbacks&) = delete;
+  ReceivedByCallbacks& operator=(const ReceivedByCallbacks&) = delete;
+  ~ReceivedByCallbacks() { s_Current = nullptr; }
+
+  static Received<T>& current() { return *s_Current; }
+
+ private:
+  static inline ReceivedByCallbacks* s_Current = nullptr;
+};
+
 /// The events that are published while it lives.
 class PublishedEvents : public Received<AppException> {
  public:

@@ -138,34 +138,41 @@ TEST(KeywordMappings, AreFoundExactlyOrByTheFirstMatchingWildcard) {
 
 TEST(KeywordMappings, AMissIsTracedOncePerThreadAndHidesNoLaterMapping) {
   pthread_once(&NotFoundKeywordMappings::NotFoundKeysCreate, NotFoundKeywordMappings::CreateKeys);
-  BareEvaluator first{nullptr};
-  first.setKeywordMappings({{"tag2?", "//other"}});
-  EXPECT_EQ(first.GetKeywordXPath("103", "tag50"), "");
-  EXPECT_EQ(first.GetKeywordXPath("103", "tag50"), "");
-  EXPECT_EQ(timesTraced("Trying keyword tag2?"), 1U);
-  EXPECT_EQ(timesTraced("Unable to map keyword to a message type for keyword [tag50] and MT [103]"), 2U);
-  std::jthread{[&] { first.GetKeywordXPath("103", "tag50"); }}.join();
-  EXPECT_EQ(timesTraced("Trying keyword tag2?"), 2U);
+  // A thread remembers its misses while it runs, so the test begins on a new one.
+  std::jthread{[] {
+    BareEvaluator first{nullptr};
+    first.setKeywordMappings({{"tag2?", "//other"}});
+    EXPECT_EQ(first.GetKeywordXPath("103", "tag50"), "");
+    EXPECT_EQ(first.GetKeywordXPath("103", "tag50"), "");
+    EXPECT_EQ(timesTraced("Trying keyword tag2?"), 1U);
+    EXPECT_EQ(timesTraced("Unable to map keyword to a message type for keyword [tag50] and MT [103]"), 2U);
+    std::jthread{[&] { first.GetKeywordXPath("103", "tag50"); }}.join();
+    EXPECT_EQ(timesTraced("Trying keyword tag2?"), 2U);
 
-  BareEvaluator later{nullptr};
-  later.setKeywordMappings({{"tag5?", "//wanted"}});
-  EXPECT_EQ(later.GetKeywordXPath("103", "tag50"), "//wanted");
+    BareEvaluator later{nullptr};
+    later.setKeywordMappings({{"tag5?", "//wanted"}});
+    EXPECT_EQ(later.GetKeywordXPath("103", "tag50"), "//wanted");
+  }}.join();
 }
 
-// The router has not created the key in this process.
+// Nothing in the new process has created the key.
 TEST(KeywordMappings, RememberAMissWhenTheRouterCreatedNoKey) {
-  BareEvaluator evaluator{nullptr};
-  evaluator.setKeywordMappings({{"tag2?", "//other"}});
-  EXPECT_EQ(evaluator.GetKeywordXPath("103", "tag50"), "");
-  EXPECT_EQ(evaluator.GetKeywordXPath("103", "tag50"), "");
-  EXPECT_EQ(timesTraced("Trying keyword tag2?"), 1U);
+  expectInANewProcess([] {
+    BareEvaluator evaluator{nullptr};
+    evaluator.setKeywordMappings({{"tag2?", "//other"}});
+    EXPECT_EQ(evaluator.GetKeywordXPath("103", "tag50"), "");
+    EXPECT_EQ(evaluator.GetKeywordXPath("103", "tag50"), "");
+    EXPECT_EQ(timesTraced("Trying keyword tag2?"), 1U);
+  });
 }
 
-// A lookup cannot be taken back, so this needs the process to itself.
+// A lookup cannot be taken back, so the part before any router needs a process of its own.
 TEST(RouterLookups, AreSetOnce) {
-  EXPECT_THROW_TEXT(BareEvaluator::getOriginalRef("", ""), std::runtime_error, "GetOriginalRef function not set.");
-  RoutingMessageEvaluator::setGetBatchTypeFunction(nullptr);
-  EXPECT_THROW_TEXT(BareEvaluator::getBatchType("", "", ""), std::runtime_error, "GetBatchType function not set.");
+  expectInANewProcess([] {
+    EXPECT_THROW_TEXT(BareEvaluator::getOriginalRef("", ""), std::runtime_error, "GetOriginalRef function not set.");
+    RoutingMessageEvaluator::setGetBatchTypeFunction(nullptr);
+    EXPECT_THROW_TEXT(BareEvaluator::getBatchType("", "", ""), std::runtime_error, "GetBatchType function not set.");
+  });
 
   Router router;
   router.batchTypes["TABLE"] = "type";
