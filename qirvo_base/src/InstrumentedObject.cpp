@@ -6,17 +6,17 @@
 
 namespace Qirvo {
 
-InstrumentedObject::Registry InstrumentedObject::Instance;
-std::mutex InstrumentedObject::ObjMutex;
+InstrumentedObject InstrumentedObject::Instance;
+pthread_mutex_t InstrumentedObject::ObjMutex = PTHREAD_MUTEX_INITIALIZER;
 
-void InstrumentedObject::Registry::registerCounter(const std::string& name, const std::string& type,
-                                                   const InstrumentedObject* object) {
-  m_Objects.try_emplace(name + type + std::to_string(m_Registrations++), object);
+void InstrumentedObject::registerCounter(const std::string& name, const std::string& type,
+                                         const InstrumentedObject* object) {
+  m_Registry.try_emplace(name + type + std::to_string(m_Registrations++), object);
 }
 
 std::string InstrumentedObject::Collect() {
   std::string snapshot = "<Snapshot time=\"" + TimeUtil::Get("%d/%m/%Y-%H:%M:%S", 19) + "\">";
-  for (const auto& [key, object] : Instance.m_Objects) snapshot += describe(key, object);
+  for (const auto& [key, object] : Instance.m_Registry) snapshot += describe(key, object);
   return Instance.m_Backlog.emplace_back(snapshot + "</Snapshot>");
 }
 
@@ -34,11 +34,11 @@ std::string InstrumentedObject::Report() {
 }
 
 void InstrumentedObject::RemoveAllCounters() {
-  Instance.m_Objects.clear();
+  Instance.m_Registry.clear();
   Instance.m_Registrations = 0;
 }
 
-std::size_t InstrumentedObject::GetIntrumentedInstanceNo() { return Instance.m_Objects.size(); }
+std::size_t InstrumentedObject::GetIntrumentedInstanceNo() { return Instance.m_Registry.size(); }
 
 std::string InstrumentedObject::InternalGetCounters() const {
   std::string elements;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <cstddef>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,21 +16,14 @@ namespace Qirvo {
 /// That one thread calls the static operations. A registered object must live for as long as it may be collected.
 class QIRVO_BASE_API InstrumentedObject {
  public:
-  class QIRVO_BASE_API Registry {
-   public:
-    /// Registers the object under a key made of the two texts and a serial number. The caller holds ObjMutex.
-    void registerCounter(const std::string& name, const std::string& type, const InstrumentedObject* object);
+  /// The process-wide registry: built before the library's users run, destroyed at exit. It has no counters.
+  static InstrumentedObject Instance;
+  /// Statically initialised, so it can be taken before any constructor runs. Hold it while calling registerCounter.
+  static pthread_mutex_t ObjMutex;
 
-   private:
-    friend class InstrumentedObject;
-
-    std::map<std::string, const InstrumentedObject*> m_Objects;
-    std::size_t m_Registrations = 0;
-    std::vector<std::string> m_Backlog;
-  };
-
-  static Registry Instance;
-  static std::mutex ObjMutex;
+  /// Called on Instance with ObjMutex held: registers the object under a key made of the two texts and the number
+  /// of registrations so far. A key that is taken keeps its object.
+  void registerCounter(const std::string& name, const std::string& type, const InstrumentedObject* object);
 
   /// A <Snapshot> of the counters of every registered object. It is also kept for the next report.
   static std::string Collect();
@@ -53,6 +47,11 @@ class QIRVO_BASE_API InstrumentedObject {
 
  private:
   static std::string describe(const std::string& key, const InstrumentedObject* object);
+
+  // Only Instance uses these.
+  std::map<std::string, const InstrumentedObject*> m_Registry;
+  int m_Registrations = 0;
+  std::vector<std::string> m_Backlog;
 };
 
 }  // namespace Qirvo

@@ -10,6 +10,7 @@
 #include "FileOutputter.h"
 #include "LogManager.h"
 #include "Program.h"
+#include "ScopeExit.h"
 #include "StringUtil.h"
 #include "ThisThread.h"
 #include "Trace.h"
@@ -124,7 +125,8 @@ void EventsWatcher::Stop() {
 }
 
 void EventsWatcher::registerCounters() {
-  const std::lock_guard lock{ObjMutex};
+  pthread_mutex_lock(&ObjMutex);
+  const ScopeExit unlock{[] { pthread_mutex_unlock(&ObjMutex); }};
   Instance.registerCounter(typeName(*this), "_&m_Watcher", &m_Processor.watcher());
   Instance.registerCounter(typeName(*this), "_this", this);
 }

@@ -22,9 +22,11 @@ class CacheManager {
   bool Contains(const K& key) const { return m_Entries.contains(key); }
   std::size_t size() const { return m_Entries.size(); }
 
-  /// Throws std::logic_error when the key is absent.
+  /// Throws std::logic_error when the key is absent. Get is the same under the name that hosts use.
   V& getValue(const K& key) { return valueIn(m_Entries, key); }
   const V& getValue(const K& key) const { return valueIn(m_Entries, key); }
+  V& Get(const K& key) { return getValue(key); }
+  const V& Get(const K& key) const { return getValue(key); }
 
  private:
   template <class Entries>

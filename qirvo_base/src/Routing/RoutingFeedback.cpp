@@ -1,22 +1,71 @@
 // The part of RoutingMessageEvaluator that builds feedback and turns it into the text that routers store.
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 #include "Routing/RoutingMessageEvaluator.h"
 #include "Trace.h"
 
-namespace {
-
 using Evaluator = RoutingMessageEvaluator;
+
+// The tables are made of the tokens, so the tokens come first.
+const std::string Evaluator::AGGREGATIONTOKEN_QVOID = "CORRELID";
+const std::string Evaluator::AGGREGATIONTOKEN_QVOCODE = "APPCODE";
+const std::string Evaluator::AGGREGATIONTOKEN_SAACODE = "INTERFACECODE";
+const std::string Evaluator::AGGREGATIONTOKEN_TFDCODE = "CORRESPCODE";
+const std::string Evaluator::AGGREGATIONTOKEN_SWIFTCODE = "NETWORKCODE";
+const std::string Evaluator::AGGREGATIONTOKEN_MIR = "SWIFTMIR";
+const std::string Evaluator::AGGREGATIONTOKEN_MQID = "MQID";
+const std::string Evaluator::AGGREGATIONTOKEN_PAYLOAD = "PAYLOAD";
+const std::string Evaluator::AGGREGATIONTOKEN_REQUESTOR = "REQUESTOR";
+const std::string Evaluator::AGGREGATIONTOKEN_MQCODE = "MQFEED";
+const std::string Evaluator::AGGREGATIONTOKEN_BATCHID = "BATCHID";
+const std::string Evaluator::AGGREGATIONTOKEN_OBATCHID = "OBATCHID";
+const std::string Evaluator::AGGREGATIONTOKEN_BATCHSEQ = "BATCHSEQ";
+const std::string Evaluator::AGGREGATIONTOKEN_TRN = "TRN";
+const std::string Evaluator::AGGREGATIONTOKEN_OSESSION = "OSESSION";
+const std::string Evaluator::AGGREGATIONTOKEN_ISESSION = "ISESSION";
+const std::string Evaluator::AGGREGATIONTOKEN_ISSUER = "ISSUER";
+const std::string Evaluator::AGGREGATIONTOKEN_CORRELID = "CORRELID";
+
+const std::string Evaluator::FEEDBACKQVO_ACK = "QVO02";
+const std::string Evaluator::FEEDBACKQVO_APPROVED = "QVM00";
+const std::string Evaluator::FEEDBACKQVO_CSMAPPROVED = "CSM00";
+const std::string Evaluator::FEEDBACKQVO_RJCT = "QVO09";
+const std::string Evaluator::FEEDBACKQVO_REACT = "QVO12";
+const std::string Evaluator::FEEDBACKQVO_MSG = "QVO00";
+const std::string Evaluator::FEEDBACKQVO_LATERJCT = "QVO10";
+const std::string Evaluator::FEEDBACKQVO_REFUSE = "RFD";
+const std::string Evaluator::FEEDBACKQVO_LOSTRFD = "QVO99";
+const std::string Evaluator::FEEDBACKQVO_NOREACT = "QVO21";
+
+const std::string Evaluator::m_FeedbackProviders[] = {"N", "W", "T", "W", "T", "A", "S", "U"};
+const std::string Evaluator::m_FeedbackTokens[] = {
+    AGGREGATIONTOKEN_QVOCODE, AGGREGATIONTOKEN_MQCODE,  AGGREGATIONTOKEN_TFDCODE,   AGGREGATIONTOKEN_MQCODE,
+    AGGREGATIONTOKEN_TFDCODE, AGGREGATIONTOKEN_SAACODE, AGGREGATIONTOKEN_SWIFTCODE, "UNKCODE"};
+const std::string Evaluator::m_FeedbackIds[] = {
+    AGGREGATIONTOKEN_QVOID, AGGREGATIONTOKEN_MQID, AGGREGATIONTOKEN_BATCHID, AGGREGATIONTOKEN_TRN,
+    AGGREGATIONTOKEN_MIR,   AGGREGATIONTOKEN_MQID, AGGREGATIONTOKEN_MQID,    "UNKID"};
+
+namespace {
 
 constexpr std::size_t CODE_LENGTH = 5;
 
-Evaluator::FeedbackProvider providerIn(const Evaluator::ProviderTable& table, const std::string& trait,
-                                       const std::string& value) {
-  const auto* row = std::ranges::find(table, value);
+using ProviderTable = std::span<const std::string, Evaluator::FEEDBACK_UNKNOWN + 1>;
+
+Evaluator::FeedbackProvider providerIn(ProviderTable table, const std::string& trait, const std::string& value) {
+  const auto row = std::ranges::find(table, value);
   if (row == table.end()) throw std::runtime_error("Unknown provider for " + trait + " [" + value + "]");
   return static_cast<Evaluator::FeedbackProvider>(row - table.begin());
+}
+
+/// The provider's entry of the table. Throws std::out_of_range for a value that names no provider.
+const std::string& entryOf(ProviderTable table, Evaluator::FeedbackProvider provider) {
+  if (provider < 0 || provider > Evaluator::FEEDBACK_UNKNOWN) {
+    throw std::out_of_range("Unknown feedback provider [" + std::to_string(provider) + "]");
+  }
+  return table[provider];
 }
 
 std::pair<Evaluator::FeedbackProvider, std::string> providerAndCode(const RoutingAggregationCode& feedback) {
@@ -36,8 +85,8 @@ std::pair<Evaluator::FeedbackProvider, std::string> providerAndCode(const Routin
 
 RoutingAggregationCode RoutingMessageEvaluator::composeFeedback(const std::string& correlationId,
                                                                 const std::string& code, FeedbackProvider provider) {
-  RoutingAggregationCode feedback{m_FeedbackIds.at(provider), correlationId};
-  feedback.addAggregationField(m_FeedbackTokens.at(provider), code);
+  RoutingAggregationCode feedback{entryOf(m_FeedbackIds, provider), correlationId};
+  feedback.addAggregationField(entryOf(m_FeedbackTokens, provider), code);
   return feedback;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,37 +36,37 @@ class QIRVO_BASE_API RoutingMessageEvaluator {
 
   // ---- The tokens, fields and conditions of aggregation codes
 
-  static constexpr char AGGREGATIONTOKEN_QVOID[] = "CORRELID";
-  static constexpr char AGGREGATIONTOKEN_QVOCODE[] = "APPCODE";
-  static constexpr char AGGREGATIONTOKEN_SAACODE[] = "INTERFACECODE";
-  static constexpr char AGGREGATIONTOKEN_TFDCODE[] = "CORRESPCODE";
-  static constexpr char AGGREGATIONTOKEN_SWIFTCODE[] = "NETWORKCODE";
-  static constexpr char AGGREGATIONTOKEN_MIR[] = "SWIFTMIR";
-  static constexpr char AGGREGATIONTOKEN_MQID[] = "MQID";
-  static constexpr char AGGREGATIONTOKEN_PAYLOAD[] = "PAYLOAD";
-  static constexpr char AGGREGATIONTOKEN_REQUESTOR[] = "REQUESTOR";
-  static constexpr char AGGREGATIONTOKEN_MQCODE[] = "MQFEED";
-  static constexpr char AGGREGATIONTOKEN_BATCHID[] = "BATCHID";
-  static constexpr char AGGREGATIONTOKEN_OBATCHID[] = "OBATCHID";
-  static constexpr char AGGREGATIONTOKEN_BATCHSEQ[] = "BATCHSEQ";
-  static constexpr char AGGREGATIONTOKEN_TRN[] = "TRN";
-  static constexpr char AGGREGATIONTOKEN_OSESSION[] = "OSESSION";
-  static constexpr char AGGREGATIONTOKEN_ISESSION[] = "ISESSION";
-  static constexpr char AGGREGATIONTOKEN_ISSUER[] = "ISSUER";
-  static constexpr char AGGREGATIONTOKEN_CORRELID[] = "CORRELID";
+  static const std::string AGGREGATIONTOKEN_QVOID;
+  static const std::string AGGREGATIONTOKEN_QVOCODE;
+  static const std::string AGGREGATIONTOKEN_SAACODE;
+  static const std::string AGGREGATIONTOKEN_TFDCODE;
+  static const std::string AGGREGATIONTOKEN_SWIFTCODE;
+  static const std::string AGGREGATIONTOKEN_MIR;
+  static const std::string AGGREGATIONTOKEN_MQID;
+  static const std::string AGGREGATIONTOKEN_PAYLOAD;
+  static const std::string AGGREGATIONTOKEN_REQUESTOR;
+  static const std::string AGGREGATIONTOKEN_MQCODE;
+  static const std::string AGGREGATIONTOKEN_BATCHID;
+  static const std::string AGGREGATIONTOKEN_OBATCHID;
+  static const std::string AGGREGATIONTOKEN_BATCHSEQ;
+  static const std::string AGGREGATIONTOKEN_TRN;
+  static const std::string AGGREGATIONTOKEN_OSESSION;
+  static const std::string AGGREGATIONTOKEN_ISESSION;
+  static const std::string AGGREGATIONTOKEN_ISSUER;
+  static const std::string AGGREGATIONTOKEN_CORRELID;
 
   // ---- Feedback: the status that a message gets from the application or from a channel it travelled through
 
-  static constexpr char FEEDBACKQVO_ACK[] = "QVO02";
-  static constexpr char FEEDBACKQVO_APPROVED[] = "QVM00";
-  static constexpr char FEEDBACKQVO_CSMAPPROVED[] = "CSM00";
-  static constexpr char FEEDBACKQVO_RJCT[] = "QVO09";
-  static constexpr char FEEDBACKQVO_REACT[] = "QVO12";
-  static constexpr char FEEDBACKQVO_MSG[] = "QVO00";
-  static constexpr char FEEDBACKQVO_LATERJCT[] = "QVO10";
-  static constexpr char FEEDBACKQVO_REFUSE[] = "RFD";
-  static constexpr char FEEDBACKQVO_LOSTRFD[] = "QVO99";
-  static constexpr char FEEDBACKQVO_NOREACT[] = "QVO21";
+  static const std::string FEEDBACKQVO_ACK;
+  static const std::string FEEDBACKQVO_APPROVED;
+  static const std::string FEEDBACKQVO_CSMAPPROVED;
+  static const std::string FEEDBACKQVO_RJCT;
+  static const std::string FEEDBACKQVO_REACT;
+  static const std::string FEEDBACKQVO_MSG;
+  static const std::string FEEDBACKQVO_LATERJCT;
+  static const std::string FEEDBACKQVO_REFUSE;
+  static const std::string FEEDBACKQVO_LOSTRFD;
+  static const std::string FEEDBACKQVO_NOREACT;
 
   enum FeedbackProvider : int {
     FEEDBACK_APP = 0,
@@ -79,16 +78,10 @@ class QIRVO_BASE_API RoutingMessageEvaluator {
     FEEDBACK_SWIFT = 6,
     FEEDBACK_UNKNOWN = 7
   };
-  using ProviderTable = std::array<const char*, FEEDBACK_UNKNOWN + 1>;
-
   /// For each provider: its letter, the field that carries its code, and the token by which it knows a message.
-  static constexpr ProviderTable m_FeedbackProviders = {"N", "W", "T", "W", "T", "A", "S", "U"};
-  static constexpr ProviderTable m_FeedbackTokens = {
-      AGGREGATIONTOKEN_QVOCODE, AGGREGATIONTOKEN_MQCODE,  AGGREGATIONTOKEN_TFDCODE,   AGGREGATIONTOKEN_MQCODE,
-      AGGREGATIONTOKEN_TFDCODE, AGGREGATIONTOKEN_SAACODE, AGGREGATIONTOKEN_SWIFTCODE, "UNKCODE"};
-  static constexpr ProviderTable m_FeedbackIds = {
-      AGGREGATIONTOKEN_QVOID, AGGREGATIONTOKEN_MQID, AGGREGATIONTOKEN_BATCHID, AGGREGATIONTOKEN_TRN,
-      AGGREGATIONTOKEN_MIR,   AGGREGATIONTOKEN_MQID, AGGREGATIONTOKEN_MQID,    "UNKID"};
+  static const std::string m_FeedbackProviders[FEEDBACK_UNKNOWN + 1];
+  static const std::string m_FeedbackTokens[FEEDBACK_UNKNOWN + 1];
+  static const std::string m_FeedbackIds[FEEDBACK_UNKNOWN + 1];
 
   static RoutingAggregationCode composeFeedback(const std::string& correlationId, const std::string& code,
                                                 FeedbackProvider provider);
