@@ -11,9 +11,11 @@
 #include "ChildProcess.h"
 #include "Expectations.h"
 #include "FileLogPublisher.h"
+#include "FileOutputter.h"
 #include "Files.h"
 #include "Loopback.h"
 #include "Sandbox.h"
+#include "ScreenLogPublisher.h"
 
 namespace Qirvo {
 namespace {
@@ -53,6 +55,13 @@ std::string receive(const Testing::LoopbackSocket& collector) {
 
 class LogManagerTest : public testing::TestWithParam<bool> {
  protected:
+  // Leaves the manager as a new process has it: direct, with standard error as its only publisher, and tracing.
+  ~LogManagerTest() override {
+    LogManager::Initialize({}, false);
+    LogManager::Register(new ScreenLogPublisher, true);
+    FileOutputter::setTerminated(false);
+  }
+
   static void initialize(const NameValueCollection& settings = {}) { LogManager::Initialize(settings, GetParam()); }
 };
 

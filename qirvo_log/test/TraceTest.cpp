@@ -22,6 +22,11 @@ class TraceTest : public testing::Test {
     FileOutputter::setLogPrefix(m_Folder / "my.log.trace");
     FileOutputter::setTerminated(false);
   }
+  ~TraceTest() override {
+    FileOutputter::setLogPrefix("Unnamed");
+    FileOutputter::setLogMaxLines(0);
+    FileOutputter::setLogMaxExtraFiles(0);
+  }
 
   void onNewThread(const std::function<void()>& body) {
     std::jthread{[&] {
