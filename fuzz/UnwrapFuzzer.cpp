@@ -38,7 +38,7 @@ std::string tampered(std::string message, std::string_view changes) {
   return message;
 }
 
-void unwrapLau(std::string_view input, const char* service) {
+void unwrapLau(std::string_view input, const std::string& service) {
   SwiftFormatFilter filter;
   const NameValueCollection keyed{{"SERVICE", service}, {"LAUKEY", "key"}};
   refuseAllButThePayment(filter, input, keyed);

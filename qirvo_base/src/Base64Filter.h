@@ -12,11 +12,11 @@ namespace Qirvo {
 class QIRVO_BASE_API Base64Filter : public AbstractFilter {
  public:
   /// Property: selects the node. The document, its document element and an attribute give way to an element "root".
-  static constexpr char XPATH[] = "XPATH";
+  static inline const std::string XPATH = "XPATH";
   /// Property: with "yes" the node stays, and the result goes into a new element beside it.
-  static constexpr char KEEP_ORIGINAL[] = "KeepOriginal";
+  static inline const std::string KEEP_ORIGINAL = "KeepOriginal";
   /// Property: that element's name; by default "Encoded_" and the name of its parent.
-  static constexpr char ENCODED_NODE_NAME[] = "EncodedNodeName";
+  static inline const std::string ENCODED_NODE_NAME = "EncodedNodeName";
 
   Base64Filter() : AbstractFilter(FilterType::BASE64) {}
 

@@ -11,9 +11,9 @@ namespace Qirvo {
 /// Sends each event's XML, however long, to a syslog collector as one RFC 3164 datagram over UDP.
 class QIRVO_LOG_API SyslogPublisher : public AbstractLogPublisher {
  public:
-  static constexpr char CONFIG_NAME[] = "Log.PublisherToSyslog";
-  static constexpr char CONFIG_HOST[] = "Log.PublisherToSyslog.Host";
-  static constexpr char CONFIG_PORT[] = "Log.PublisherToSyslog.Port";
+  static inline const std::string CONFIG_NAME = "Log.PublisherToSyslog";
+  static inline const std::string CONFIG_HOST = "Log.PublisherToSyslog.Host";
+  static inline const std::string CONFIG_PORT = "Log.PublisherToSyslog.Port";
 
   /// Throws a std::runtime_error when the host cannot be resolved.
   SyslogPublisher(const std::string& host, const std::string& port, std::string appName);

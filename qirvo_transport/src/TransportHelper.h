@@ -25,9 +25,9 @@ class QIRVO_TRANSPORT_API TransportHelper {
   enum TRANSPORT_MESSAGE_TYPE : int { MQMT_DATAGRAM = 0, MQMT_REPLY = 1, MQMT_REQUEST = 2, MQMT_REPORT = 3 };
 
   /// Message formats: the first two are text, the last is bytes.
-  static constexpr char TMT_STRING[] = "TMT_STRING";
-  static constexpr char TMT_RF_HEADER_2[] = "TMT_RF_HEADER_2";
-  static constexpr char TMT_NONE[] = "";
+  static inline const std::string TMT_STRING = "TMT_STRING";
+  static inline const std::string TMT_RF_HEADER_2 = "TMT_RF_HEADER_2";
+  static inline const std::string TMT_NONE = "";
 
   /// What the gets and peek return.
   static constexpr long MESSAGE_FOUND = 0;

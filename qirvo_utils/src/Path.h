@@ -8,7 +8,7 @@ namespace Qirvo {
 
 class QIRVO_UTILS_API Path {
  public:
-  static constexpr char PATH_SEPARATOR[] = "/";
+  static inline const std::string PATH_SEPARATOR = "/";
 
   /// Joins the two with a separator, unless the folder already ends with one.
   static std::string Combine(const std::string& folder, const std::string& name);

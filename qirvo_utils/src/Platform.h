@@ -10,7 +10,7 @@ namespace Qirvo {
 class QIRVO_UTILS_API Platform {
  public:
   /// The formats that the platform exchanges end their lines this way on every operating system.
-  static constexpr char NEWLINE_SEPARATOR[] = "\r\n";
+  static inline const std::string NEWLINE_SEPARATOR = "\r\n";
 
   /// The host name, read once.
   static std::string GetMachineName();

@@ -10,8 +10,10 @@
 
 #include "CacheManager.h"
 #include "InstrumentedObject.h"
+#include "MQ/MqFilter.h"
 #include "Routing/RoutingMessageEvaluator.h"
 #include "XmlUtil.h"
+#include "Xslt/XSLTFilter.h"
 #include "Xslt/XmlLibraries.h"
 
 using namespace Qirvo;
@@ -23,13 +25,14 @@ struct Counted : InstrumentedObject {
   Counted() { m_Counters["SEEN"] = 1; }
 };
 
-/// A router's statement texts and feedback are built from the token and feedback constants.
+/// A router's statement texts, feedback and filter settings are built from the libraries' constants.
 std::string statements() {
   const std::string condition = Evaluator::AGGREGATIONTOKEN_TFDCODE + " IS NULL";
   const std::string& letter = Evaluator::m_FeedbackProviders[Evaluator::FEEDBACK_SAA];
   const std::string feedback = letter + "|" + Evaluator::m_FeedbackIds[Evaluator::FEEDBACK_SAA] + "|" +
                                Evaluator::m_FeedbackTokens[Evaluator::FEEDBACK_SAA] + "|" + Evaluator::FEEDBACKQVO_ACK;
-  return condition + "\n" + feedback + "\n";
+  const std::string keys = MqFilter::MQQUEUE + " " + XSLTFilter::XSLTPARAM + "AMOUNT";
+  return condition + "\n" + feedback + "\n" + keys + "\n";
 }
 
 std::string counters() {

@@ -19,41 +19,41 @@ class QueueTransaction;
 class QIRVO_BASE_API MqFilter : public AbstractFilter {
  public:
   /// Headers or, failing that, properties.
-  static constexpr char MQQUEUE[] = "MQQueue";
-  static constexpr char MQBACKUPQUEUE[] = "MQBackupQueue";
-  static constexpr char MQMANAGER[] = "MQQMgr";
-  static constexpr char MQURI[] = "MQURI";
-  static constexpr char MQBATCH[] = "batch";
+  static inline const std::string MQQUEUE = "MQQueue";
+  static inline const std::string MQBACKUPQUEUE = "MQBackupQueue";
+  static inline const std::string MQMANAGER = "MQQMgr";
+  static inline const std::string MQURI = "MQURI";
+  static inline const std::string MQBATCH = "batch";
 
   /// Properties.
-  static constexpr char MQHELPERTYPE[] = "MQManagerType";
-  static constexpr char MQFORMAT[] = "format";
+  static inline const std::string MQHELPERTYPE = "MQManagerType";
+  static inline const std::string MQFORMAT = "format";
 
   /// Headers that the filter reads. Message and correlation ids are Base64; the group id is not.
-  static constexpr char MQMSGID[] = "MQMSGID";
-  static constexpr char MQMSGCORELID[] = "MQMSGCORELID";
-  static constexpr char MQGROUPID[] = "MQGROUPID";
-  static constexpr char MQSEQUENCE[] = "MQSEQUENCE";
-  static constexpr char MQLASTMSG[] = "MQLASTMSG";
-  static constexpr char MQMSGSIZE[] = "MQMSGSIZE";
-  static constexpr char MQAPPNAME[] = "APPNAME";
+  static inline const std::string MQMSGID = "MQMSGID";
+  static inline const std::string MQMSGCORELID = "MQMSGCORELID";
+  static inline const std::string MQGROUPID = "MQGROUPID";
+  static inline const std::string MQSEQUENCE = "MQSEQUENCE";
+  static inline const std::string MQLASTMSG = "MQLASTMSG";
+  static inline const std::string MQMSGSIZE = "MQMSGSIZE";
+  static inline const std::string MQAPPNAME = "APPNAME";
 
   /// Headers that a get writes, besides the two ids.
-  static constexpr char MQMESSAGETYPE[] = "MQMESSAGETYPE";
-  static constexpr char MQREPLYQUEUE[] = "MQREPLYQUEUE";
-  static constexpr char MQREPLYQUEUEMANAGER[] = "MQREPLYQUEUEMANAGER";
-  static constexpr char MQREPLYOPTIONS[] = "MQREPLYOPTIONS";
-  static constexpr char MQFEEDBACK[] = "MQFEEDBACK";
+  static inline const std::string MQMESSAGETYPE = "MQMESSAGETYPE";
+  static inline const std::string MQREPLYQUEUE = "MQREPLYQUEUE";
+  static inline const std::string MQREPLYQUEUEMANAGER = "MQREPLYQUEUEMANAGER";
+  static inline const std::string MQREPLYOPTIONS = "MQREPLYOPTIONS";
+  static inline const std::string MQFEEDBACK = "MQFEEDBACK";
 
   /// Names for the connectors' own use; the filter ignores them.
-  static constexpr char MQRPLTransportURI[] = "MQRplChDef";
-  static constexpr char MQRPLMESSAGETYPE[] = "MQRplMsgType";
-  static constexpr char MQRPLUSRDATA[] = "MQRplUsrData";
-  static constexpr char MQRPLMESSAGEFORMAT[] = "MQRplMsgFmt";
-  static constexpr char MQSSLKEYREPOSITORY[] = "MQKEYREPOSITORY";
-  static constexpr char MQSSLCYPHERSPEC[] = "MQSSLCYPHERSPEC";
-  static constexpr char MQSSLPEERNAME[] = "MQSSLPEERNAME";
-  static constexpr char MQHELPERRETRIES[] = "MQHELPERRETRIES";
+  static inline const std::string MQRPLTransportURI = "MQRplChDef";
+  static inline const std::string MQRPLMESSAGETYPE = "MQRplMsgType";
+  static inline const std::string MQRPLUSRDATA = "MQRplUsrData";
+  static inline const std::string MQRPLMESSAGEFORMAT = "MQRplMsgFmt";
+  static inline const std::string MQSSLKEYREPOSITORY = "MQKEYREPOSITORY";
+  static inline const std::string MQSSLCYPHERSPEC = "MQSSLCYPHERSPEC";
+  static inline const std::string MQSSLPEERNAME = "MQSSLPEERNAME";
+  static inline const std::string MQHELPERRETRIES = "MQHELPERRETRIES";
 
   MqFilter() : AbstractFilter(FilterType::MQ) {}
 

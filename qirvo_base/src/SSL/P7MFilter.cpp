@@ -29,7 +29,7 @@ std::string endLastLine(std::string lines) {
 
 std::string openFailure(const std::string& /*file*/) { return "Error while open file for read public key : ["; }
 
-constexpr Pkcs7Dialect DIALECT{
+const Pkcs7Dialect DIALECT{
     .properties = {.certificateFile = P7MFilter::P7MCERTFILENAME,
                    .password = P7MFilter::P7MCERTPASSWD,
                    .passwordLabel = "P7MCERTPASSWD",

@@ -12,9 +12,9 @@ namespace Qirvo {
 class QIRVO_BASE_API P7MFilter : public Pkcs7Filter {
  public:
   /// Properties: the PKCS#12 file to sign with, its password, and a PEM file of the certificates to trust.
-  static constexpr char P7MCERTFILENAME[] = "P7MCertFileName";
-  static constexpr char P7MCERTPASSWD[] = "P7MCertPasswd";
-  static constexpr char P7MTRUSTEDCERTSFILE[] = "P7MTrustedCertsFile";
+  static inline const std::string P7MCERTFILENAME = "P7MCertFileName";
+  static inline const std::string P7MCERTPASSWD = "P7MCertPasswd";
+  static inline const std::string P7MTRUSTEDCERTSFILE = "P7MTrustedCertsFile";
 
   P7MFilter();
 

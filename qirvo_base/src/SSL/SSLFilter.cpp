@@ -27,7 +27,7 @@ std::string openFailure(const std::string& file) {
   return "An error occured while opening the certificate file [" + file + "] for read : [";
 }
 
-constexpr Pkcs7Dialect DIALECT{
+const Pkcs7Dialect DIALECT{
     .properties = {.certificateFile = SSLFilter::SSLCERTFILENAME,
                    .password = SSLFilter::SSLCERTPASSWD,
                    .passwordLabel = "SSLCERTPASSWD",

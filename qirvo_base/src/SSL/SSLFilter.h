@@ -12,9 +12,9 @@ namespace Qirvo {
 class QIRVO_BASE_API SSLFilter : public Pkcs7Filter {
  public:
   /// Properties: the PKCS#12 file to sign with, its password, and a PEM file of the certificates to trust.
-  static constexpr char SSLCERTFILENAME[] = "SSLCertFileName";
-  static constexpr char SSLCERTPASSWD[] = "SSLCertPasswd";
-  static constexpr char SSLTRUSTEDCERTSFILE[] = "SSLTrustedCertsFile";
+  static inline const std::string SSLCERTFILENAME = "SSLCertFileName";
+  static inline const std::string SSLCERTPASSWD = "SSLCertPasswd";
+  static inline const std::string SSLTRUSTEDCERTSFILE = "SSLTrustedCertsFile";
 
   SSLFilter();
 

@@ -19,9 +19,9 @@ class BatchManagerBase;
 class QIRVO_BASE_API SAAFilter : public AbstractFilter {
  public:
   /// The header that says when the file was received, as in "27/04/2015 10:05:33".
-  static constexpr char MESSAGE_DATE[] = "MessageDate";
+  static inline const std::string MESSAGE_DATE = "MessageDate";
   /// A name for the connectors' own use.
-  static constexpr char SAAReplyQueue[] = "SAAReplyQueue";
+  static inline const std::string SAAReplyQueue = "SAAReplyQueue";
 
   /// The manager's storage must be set up. The filter opens batches and never closes them.
   explicit SAAFilter(std::shared_ptr<BatchManagerBase> manager)

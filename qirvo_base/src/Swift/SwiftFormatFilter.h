@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "AbstractFilter.h"
 
 namespace Qirvo {
@@ -11,12 +13,12 @@ namespace Qirvo {
 class QIRVO_BASE_API SwiftFormatFilter : public AbstractFilter {
  public:
   /// Headers.
-  static constexpr char SERVICE_KEY[] = "SERVICE";
-  static constexpr char LAU_KEY[] = "LAUKEY";
+  static inline const std::string SERVICE_KEY = "SERVICE";
+  static inline const std::string LAU_KEY = "LAUKEY";
   /// Services.
-  static constexpr char SAA_FIN[] = "SAA_FIN";
-  static constexpr char SAA_FILEACT[] = "SAA_FILEACT";
-  static constexpr char SAE[] = "SAE";
+  static inline const std::string SAA_FIN = "SAA_FIN";
+  static inline const std::string SAA_FILEACT = "SAA_FILEACT";
+  static inline const std::string SAE = "SAE";
 
   SwiftFormatFilter() : AbstractFilter(FilterType::SWIFTFORMAT) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "AbstractFilter.h"
 #include "BaseExport.h"
 
@@ -10,7 +12,7 @@ namespace Qirvo {
 class QIRVO_BASE_API TemplateTransformFilter : public AbstractFilter {
  public:
   /// The property that names the template file, which must have ".template.xml" in its name.
-  static constexpr char TEMPLATE_FILE[] = "Template";
+  static inline const std::string TEMPLATE_FILE = "Template";
 
   TemplateTransformFilter() : AbstractFilter(FilterType::TEMPLATE) {}
 

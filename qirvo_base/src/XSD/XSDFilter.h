@@ -17,8 +17,8 @@ namespace Qirvo {
 class QIRVO_BASE_API XSDFilter : public AbstractFilter {
  public:
   /// The schema file, and its target namespace if it has one. Here a property wins over a header.
-  static constexpr char XSDFILE[] = "XSDFILE";
-  static constexpr char XSDNAMESPACE[] = "XSDNAMESPACE";
+  static inline const std::string XSDFILE = "XSDFILE";
+  static inline const std::string XSDNAMESPACE = "XSDNAMESPACE";
 
   XSDFilter() : AbstractFilter(FilterType::XSD) {}
 

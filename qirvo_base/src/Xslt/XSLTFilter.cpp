@@ -96,7 +96,7 @@ void setParameters(const std::string& file, const NameValueCollection& headers) 
   }
 }
 
-const char* outputFormat(const Stylesheet& stylesheet) {
+const std::string& outputFormat(const Stylesheet& stylesheet) {
   switch (stylesheet.getStylesheetRoot()->getOutputMethod()) {
     case xalanc::FormatterListener::OUTPUT_METHOD_XML:
     case xalanc::FormatterListener::OUTPUT_METHOD_DOM: return XSLTFilter::OUTPUT_METHOD_XML;

@@ -16,18 +16,18 @@ namespace Qirvo {
 class QIRVO_BASE_API XSLTFilter : public AbstractFilter {
  public:
   /// The stylesheet file: a header, else a property.
-  static constexpr char XSLTFILE[] = "XSLTFILE";
+  static inline const std::string XSLTFILE = "XSLTFILE";
   /// Each header whose name starts with this is the stylesheet parameter of that whole name, for this message only.
   /// Its value is an XPath expression, so a text carries its own quotes.
-  static constexpr char XSLTPARAM[] = "XSLTPARAM";
+  static inline const std::string XSLTPARAM = "XSLTPARAM";
   /// The header in which the filter reports the stylesheet's output method, as one of the three values that follow.
-  static constexpr char XSLTOUTPUTFORMAT[] = "XSLTOUTPUTFORMAT";
-  static constexpr char OUTPUT_METHOD_XML[] = "OUTPUT_METHOD_XML";
-  static constexpr char OUTPUT_METHOD_TEXT[] = "OUTPUT_METHOD_TEXT";
-  static constexpr char OUTPUT_METHOD_NONE[] = "OUTPUT_METHOD_NONE";
+  static inline const std::string XSLTOUTPUTFORMAT = "XSLTOUTPUTFORMAT";
+  static inline const std::string OUTPUT_METHOD_XML = "OUTPUT_METHOD_XML";
+  static inline const std::string OUTPUT_METHOD_TEXT = "OUTPUT_METHOD_TEXT";
+  static inline const std::string OUTPUT_METHOD_NONE = "OUTPUT_METHOD_NONE";
   /// Callers may set these two headers; the filter does not read them.
-  static constexpr char XSLTUSEEXT[] = "XSLTUSEEXT";
-  static constexpr char XSLTCRTPARSESOURCE[] = "XSLTPSRC";
+  static inline const std::string XSLTUSEEXT = "XSLTUSEEXT";
+  static inline const std::string XSLTCRTPARSESOURCE = "XSLTPSRC";
 
   /// The first filter of a process installs the extension functions.
   XSLTFilter();

@@ -256,7 +256,7 @@ void AmqHelper::passId(const std::string& text, std::string& id, bool& usePassed
 
 void AmqHelper::updateSelector() {
   m_Selector.clear();
-  const auto select = [this](bool passed, const char* name, const std::string& id) {
+  const auto select = [this](bool passed, std::string_view name, const std::string& id) {
     if (passed && !id.empty()) m_Selector += (m_Selector.empty() ? "" : " AND ") + selectorTerm(name, id);
   };
   select(m_UsePassed.messageId, "JMSMessageID", m_MessageId);

@@ -31,9 +31,9 @@ struct Delivery;
 class QIRVO_TRANSPORT_API AmqHelper : public TransportHelper {
  public:
   /// The message properties that make a group.
-  static constexpr char QIRVOGROUPID[] = "QirvoGroupId";
-  static constexpr char QIRVOGROUPSEQ[] = "QirvoGroupSeq";
-  static constexpr char QIRVOLASTINGROUP[] = "QirvoLastInGroup";
+  static inline const std::string QIRVOGROUPID = "QirvoGroupId";
+  static inline const std::string QIRVOGROUPSEQ = "QirvoGroupSeq";
+  static inline const std::string QIRVOLASTINGROUP = "QirvoLastInGroup";
 
   explicit AmqHelper(std::string brokerUri = {});
   AmqHelper(const AmqHelper&) = delete;

@@ -19,9 +19,9 @@ constexpr Named<TransportHelper::TRANSPORT_MESSAGE_TYPE> TYPE_NAMES[] = {
     {TransportHelper::MQMT_REQUEST, "MQMT_REQUEST"},
     {TransportHelper::MQMT_REPORT, "MQMT_REPORT"}};
 
-constexpr Named<cms::Message::Kind> FORMAT_NAMES[] = {{cms::Message::TEXT, TransportHelper::TMT_STRING},
-                                                      {cms::Message::TEXT, TransportHelper::TMT_RF_HEADER_2},
-                                                      {cms::Message::BYTES, TransportHelper::TMT_NONE}};
+const Named<cms::Message::Kind> FORMAT_NAMES[] = {{cms::Message::TEXT, TransportHelper::TMT_STRING},
+                                                  {cms::Message::TEXT, TransportHelper::TMT_RF_HEADER_2},
+                                                  {cms::Message::BYTES, TransportHelper::TMT_NONE}};
 
 std::string_view ToString(TransportHelper::TRANSPORT_MESSAGE_TYPE type) {
   if (const auto name = nameOf(TYPE_NAMES, type)) return *name;

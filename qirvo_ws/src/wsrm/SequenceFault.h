@@ -12,7 +12,7 @@ namespace wsrm {
 class QIRVO_WS_API SequenceFault : public SequenceResponse {
  public:
   /// The error code of a fault that rejects only the items it has nacks for.
-  static constexpr char NOSEQFAULT[] = "__NOSEQFAULT";
+  static inline const std::string NOSEQFAULT = "__NOSEQFAULT";
 
   explicit SequenceFault(std::string id = {}, std::string errorCode = NOSEQFAULT);
 
