@@ -5,6 +5,7 @@
 
 #include "Base64.h"
 #include "StringUtil.h"
+#include "ThisThread.h"
 #include "Trace.h"
 
 namespace Qirvo {
@@ -27,6 +28,11 @@ void TransportHelper::connect(const std::string&, const std::string&, const std:
 void TransportHelper::putSAAmessage(const TransportReplyOptions&, const std::string&, ManagedBuffer*,
                                     const std::string&, long, bool) {
   throw std::runtime_error("SAA not supported for this helper type.");
+}
+
+// Without a way to wait on the transport, a pause is the best that can be done.
+bool TransportHelper::awaitMessage(const std::string&, std::chrono::milliseconds patience) {
+  return ThisThread::Pause(patience);
 }
 
 void TransportHelper::setMessageId(const std::string& id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -85,6 +86,12 @@ class QIRVO_TRANSPORT_API TransportHelper {
 
   /// Records the queue's next message and leaves it there. After NO_MESSAGE the next call starts at the queue's head.
   virtual long peek(const std::string& queue, bool first) = 0;
+  /// How many messages peek found on the queue when it last looked, if that look saw to the queue's end; otherwise -1.
+  /// It costs nothing, while getQueueDepth transfers the whole queue.
+  virtual long getPeekedDepth() const { return -1; }
+  /// Returns once a message may have come to the queue, after the patience at the latest, and at once when the calling
+  /// thread is told to stop. False when none came. It takes nothing off the queue, and counts as no delivery.
+  virtual bool awaitMessage(const std::string& queue, std::chrono::milliseconds patience);
   virtual long getQueueDepth(const std::string& queue) = 0;
   long getQueueDepth() { return getQueueDepth(m_QueueName); }
   /// Destroys every message of the current queue.

@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "BrokerFixture.h"
+#include "WorkerThread.h"
 
 namespace Qirvo::Testing {
 namespace {
@@ -148,6 +149,54 @@ TEST_F(Exchange, PeekWalksTheQueueAndThenStartsAfresh) {
   ASSERT_EQ(watcher.peek(QUEUE, true), 0);
   EXPECT_EQ(watcher.getLastMessageId(), first);
   EXPECT_EQ(watcher.peek("another", true), -1);
+}
+
+TEST_F(Exchange, PeekGetsPastTheMessagesThatStayAndKnowsTheDepthOnceItSawTheEnd) {
+  // More than one look at the queue takes in, so that the next look passes over what the walk handed out.
+  constexpr std::size_t COUNT = 12000;
+  constexpr std::size_t TAKEN = 300;
+  std::vector<std::string> ids;
+  while (ids.size() < COUNT) ids.push_back(helper.put(std::to_string(ids.size())));
+  ASSERT_TRUE(helper.commit());
+
+  TestHelper watcher{broker.uri()};
+  std::vector<std::string> walked;
+  while (watcher.peek(QUEUE, walked.empty()) == TransportHelper::MESSAGE_FOUND) {
+    walked.push_back(watcher.getLastMessageId());
+    ASSERT_EQ(watcher.getLastMessageLength(), std::to_string(walked.size() - 1).size());
+    if (walked.size() == 1) {
+      EXPECT_EQ(watcher.getPeekedDepth(), -1) << "the first look did not see the end";
+      for (std::size_t i = 0; i < TAKEN; ++i) ASSERT_EQ(helper.get(), std::to_string(i));
+      ASSERT_TRUE(helper.commit());
+    }
+  }
+  EXPECT_EQ(walked, ids);
+  EXPECT_EQ(watcher.getPeekedDepth(), COUNT - TAKEN);
+  ASSERT_EQ(watcher.peek(QUEUE, true), TransportHelper::MESSAGE_FOUND);
+  EXPECT_EQ(watcher.getLastMessageId(), ids[TAKEN]);
+}
+
+TEST_F(Exchange, AwaitingAMessageTakesNothingAndCountsNoDelivery) {
+  using namespace std::chrono_literals;
+  const ShortPauses realPauses{1};
+  TestHelper lookout{broker.uri()};
+  EXPECT_FALSE(lookout.awaitMessage(QUEUE, 200ms));
+  bool came = false;
+  WorkerThread waiting;
+  waiting.start([&] { came = lookout.awaitMessage(QUEUE, 60s); });
+  helper.put("one");
+  ASSERT_TRUE(helper.commit());
+  waiting.join();
+  EXPECT_TRUE(came);
+  for (int wake = 0; wake < 3; ++wake) EXPECT_TRUE(lookout.awaitMessage(QUEUE, 60s)) << "it is still there";
+
+  helper.setAutoAbandon(2);
+  EXPECT_EQ(helper.get(), "one") << "the lookout's glimpses counted as deliveries";
+  ASSERT_TRUE(helper.commit());
+  waiting.start([&] { came = lookout.awaitMessage(QUEUE, 60s); });
+  waiting.requestStop();
+  EXPECT_TRUE(eventually([&] { return !waiting.isRunning(); }, 10s));
+  EXPECT_FALSE(came);
 }
 
 TEST_F(Exchange, CountsAndClearsAQueue) {

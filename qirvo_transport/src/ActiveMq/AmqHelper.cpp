@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ActiveMq/Client/Consumer.h"
+#include "ActiveMq/QueueWalk.h"
 #include "Base64.h"
 #include "Secrets.h"
 #include "StringUtil.h"
@@ -184,7 +185,10 @@ void AmqHelper::openQueue(bool transacted, const std::string& queue) {
 
 void AmqHelper::closeQueue() {
   closeConsumer(m_Consumer, "consumer");
-  closeConsumer(m_Browser, "queue browser");
+  // A walk's browser is closed already, before the walk hands out what it found.
+  if (m_Walk) QIRVO_DEBUG("Closing queue browser.");
+  m_Walk.reset();
+  closeConsumer(m_Lookout, "queue lookout");
   closeConsumer(m_AutoAcknowledgeConsumer, "auto acknowledge consumer");
 }
 

@@ -25,6 +25,8 @@ namespace OpenWire {
 struct Delivery;
 }
 
+class QueueWalk;
+
 /// The helper for an ActiveMQ broker; docs/broker.md tells what it guarantees. Failures of the broker that an operation
 /// does not turn into its own error reach the caller as cms::CMSException. An operation that needs a connection and
 /// has none throws std::logic_error.
@@ -84,7 +86,11 @@ class QIRVO_TRANSPORT_API AmqHelper : public TransportHelper {
   long doGetOne(ManagedBuffer* buffer, bool discard, bool transacted);
   long getGroupMessage(ManagedBuffer* buffer, const std::string& groupId, bool& backoutExceeded) override;
 
+  /// Looks at the queue a page at a time, so the message recorded may have been consumed since.
   long peek(const std::string& queue, bool first) override;
+  long getPeekedDepth() const override { return m_PeekedDepth; }
+  /// Waits on the broker, without polling it.
+  bool awaitMessage(const std::string& queue, std::chrono::milliseconds patience) override;
   using TransportHelper::getQueueDepth;
   /// Browses the whole queue. When the broker fails, the result is the count reached until then.
   long getQueueDepth(const std::string& queue) override;
@@ -200,7 +206,9 @@ class QIRVO_TRANSPORT_API AmqHelper : public TransportHelper {
   std::unique_ptr<Client::Session> m_AutoAcknowledgeSession;
   std::unique_ptr<Client::Consumer> m_Consumer;
   std::unique_ptr<Client::Consumer> m_AutoAcknowledgeConsumer;
-  std::unique_ptr<Client::Consumer> m_Browser;
+  std::unique_ptr<QueueWalk> m_Walk;
+  long m_PeekedDepth = -1;
+  std::unique_ptr<Client::Consumer> m_Lookout;
 
   DroppedWork m_DroppedWork;
   GroupSequences m_GroupSequences;

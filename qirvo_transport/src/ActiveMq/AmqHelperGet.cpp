@@ -6,6 +6,9 @@
 
 #include "ActiveMq/AmqHelper.h"
 #include "ActiveMq/Client/Consumer.h"
+#include "ActiveMq/QueueWalk.h"
+#include "Narrow.h"
+#include "ThisThread.h"
 #include "Trace.h"
 
 namespace Qirvo {
@@ -183,20 +186,32 @@ void AmqHelper::copyToBackupQueue(cms::Message& message, bool transacted) {
 }
 
 long AmqHelper::peek(const std::string& queue, bool) {
-  if (!m_Browser || m_Browser->queue() != queue) {
-    m_Browser = std::make_unique<Consumer>(session(), queue, m_Selector, Consumer::BROWSE);
-  }
+  Client::Session& owner = session();
+  if (!m_Walk || m_Walk->queue() != queue) m_Walk = std::make_unique<QueueWalk>(queue, m_Selector);
   QIRVO_DEBUG("Peeking queue [" << queue << "]");
   // A message of another kind is shown too: only a get can move it on to the dead-letter queue.
-  const auto delivery = m_Browser->browse();
+  const auto peeked = m_Walk->next(owner);
   QIRVO_DEBUG("Peeked");
+  m_PeekedDepth = m_Walk->depth() ? narrow<long>(*m_Walk->depth()) : -1;
 
-  if (!delivery) {
-    m_Browser.reset();
+  if (!peeked) {
+    m_Walk.reset();
     return noMessage();
   }
-  setLastMessageInfo(delivery->message);
+  setLastMessageInfo(peeked->message);
+  m_MessageLength = peeked->length;
   return MESSAGE_FOUND;
+}
+
+// A message that comes is handed to the lookout, which gives it back at once, uncounted, for whoever takes it.
+bool AmqHelper::awaitMessage(const std::string& queue, std::chrono::milliseconds patience) {
+  Client::Session& owner = session(false);
+  if (!m_Lookout || m_Lookout->queue() != queue) m_Lookout = std::make_unique<Consumer>(owner, queue, "");
+  QIRVO_DEBUG("Waiting for a message on queue [" << queue << "]");
+  const auto came =
+      m_Lookout->glimpse(Internal::waitLength(patience), [] { return !ThisThread::StopRequested(); }).has_value();
+  if (came || ThisThread::StopRequested()) m_Lookout.reset();
+  return came;
 }
 
 long AmqHelper::getQueueDepth(const std::string& queue) {
@@ -206,7 +221,7 @@ long AmqHelper::getQueueDepth(const std::string& queue) {
 
   long depth = 0;
   try {
-    for (Consumer browser{owner, name, "", Consumer::BROWSE_ALL}; browser.browse();) ++depth;
+    for (Consumer browser{owner, name, "", Consumer::BROWSE, Consumer::WHOLE_QUEUE}; browser.browse();) ++depth;
   } catch (const cms::CMSException& error) {
     QIRVO_TRACE("Error trying to get depth for queue: [" << name << "]. Reason: " << error.what());
   }

@@ -68,14 +68,9 @@ void AmqHelper::setLastMessageInfo(const cms::Message& message) {
   m_LastInGroup = message.propertyExists(QIRVOGROUPID) && message.getBooleanProperty(QIRVOLASTINGROUP);
 }
 
-// A message of another kind is as long as its body in the form in which it travels.
 void AmqHelper::setLastMessageBodyInfo(const cms::Message& message) {
-  if (message.kind == cms::Message::UNREADABLE) {
-    m_MessageLength = message.original.content ? message.original.content->size() : 0;
-  } else {
-    m_MessageLength = message.body.size();
-    m_Format = message.kind;
-  }
+  m_MessageLength = message.bodyLength();
+  if (message.kind != cms::Message::UNREADABLE) m_Format = message.kind;
 }
 
 void AmqHelper::setLastMessageIds(const cms::Message& message) {

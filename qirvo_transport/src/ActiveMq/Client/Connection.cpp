@@ -132,6 +132,17 @@ std::optional<OpenWire::Delivery> Connection::awaitDispatch(std::int64_t consume
   return delivery;
 }
 
+bool Connection::awaitDispatchFor(std::int64_t consumer, milliseconds wait) {
+  const auto& inbox = m_Inboxes.at(consumer);
+  breakOnFailure([&] {
+    for (const auto deadline = steady_clock::now() + wait; inbox.empty();) {
+      const auto left = std::chrono::duration_cast<milliseconds>(deadline - steady_clock::now());
+      if (left <= milliseconds{0} || !readFrame(left)) return;
+    }
+  });
+  return !inbox.empty();
+}
+
 void Connection::close() {
   call(OpenWire::removeConnection(m_Id));
   post(OpenWire::shutdownInfo());

@@ -49,6 +49,8 @@ class Connection {
   bool holdsMessageFor(std::int64_t consumer);
   /// The consumer's next dispatch, which the broker may take that much longer to send than any other answer.
   std::optional<OpenWire::Delivery> awaitDispatch(std::int64_t consumer, std::chrono::milliseconds delay);
+  /// Reads for at most that long, and says whether the consumer's next dispatch has come, without taking it.
+  bool awaitDispatchFor(std::int64_t consumer, std::chrono::milliseconds wait);
 
   /// How many posted commands the broker has refused so far, and why it refused the last.
   std::uint64_t refusals() const { return m_Refusals; }

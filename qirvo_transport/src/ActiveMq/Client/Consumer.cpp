@@ -5,19 +5,14 @@
 #include "Trace.h"
 
 namespace Qirvo::Client {
-namespace {
 
-// More than any queue holds, so that nothing needs acknowledging: the socket alone sets the pace.
-constexpr std::int32_t BROWSE_ALL_PREFETCH = 1 << 30;
-
-}  // namespace
-
-Consumer::Consumer(Session& session, const std::string& queue, std::string selector, Purpose purpose)
+Consumer::Consumer(Session& session, const std::string& queue, std::string selector, Purpose purpose,
+                   std::int32_t prefetch)
     : m_Session(session),
       m_Subscription{.queue = cms::Destination::queue(queue),
                      .selector = std::move(selector),
-                     .browser = purpose != RECEIVE,
-                     .prefetch = purpose == BROWSE_ALL ? BROWSE_ALL_PREFETCH : 0} {
+                     .browser = purpose == BROWSE,
+                     .prefetch = purpose == BROWSE ? prefetch : 0} {
   m_Session.subscribe(m_Subscription);
 }
 

@@ -16,6 +16,8 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds PULL_WITHOUT_WAITING{-1};
 constexpr milliseconds PULL_UNTIL_ANSWERED{0};
+/// How often a glimpse asks whether it is still wanted.
+constexpr milliseconds GLIMPSE_SLICE{100};
 
 std::int64_t now() {
   return std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -104,6 +106,18 @@ void Session::acknowledge(const Subscription& subscription, const Delivery& deli
 
 std::optional<Delivery> Session::browse(const Subscription& subscription) {
   if (subscription.prefetch == 0) m_Connection.post(OpenWire::messagePull(m_Id, subscription, PULL_UNTIL_ANSWERED));
+  return m_Connection.awaitDispatch(subscription.id, {});
+}
+
+// A consumer that was handed a message and goes away without naming it gives it back uncounted.
+std::optional<Delivery> Session::glimpse(const Subscription& subscription, milliseconds patience,
+                                         const std::function<bool()>& isWanted) {
+  m_Connection.post(OpenWire::messagePull(m_Id, subscription, std::max(patience, milliseconds{1})));
+  const auto answerDue = std::chrono::steady_clock::now() + patience;
+  while (!m_Connection.awaitDispatchFor(subscription.id, GLIMPSE_SLICE)) {
+    if (!isWanted()) return std::nullopt;
+    if (std::chrono::steady_clock::now() > answerDue) break;
+  }
   return m_Connection.awaitDispatch(subscription.id, {});
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -44,6 +45,11 @@ class Session {
   void acknowledge(const OpenWire::Subscription& subscription, const OpenWire::Delivery& delivery);
   /// A browser's next message; nothing at the end of the queue.
   std::optional<OpenWire::Delivery> browse(const OpenWire::Subscription& subscription);
+  /// Waits for a message on the queue without taking it or counting a delivery: the message stays reserved for the
+  /// subscription until unsubscribe gives it back as it was. Gives nothing once the patience has run out, or as soon as
+  /// isWanted, asked now and then, says false; then only unsubscribe makes the subscription usable again.
+  std::optional<OpenWire::Delivery> glimpse(const OpenWire::Subscription& subscription,
+                                            std::chrono::milliseconds patience, const std::function<bool()>& isWanted);
 
   void closeProducer();
   /// Rolls back what is not committed.

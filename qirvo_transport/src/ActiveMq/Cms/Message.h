@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,6 +48,10 @@ struct QIRVO_TRANSPORT_API Message {
   std::int64_t getLongProperty(std::string_view name) const;
   int getIntProperty(std::string_view name) const;
   bool getBooleanProperty(std::string_view name) const;
+  /// The length of the body; for a message of another kind, of its body in the form in which it travels.
+  std::size_t bodyLength() const {
+    return kind == UNREADABLE ? (original.content ? original.content->size() : 0) : body.size();
+  }
 
   Kind kind = TEXT;
   std::string body;
