@@ -15,9 +15,12 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto PAUSE_BETWEEN_PASSES = 100ms;
+/// On an empty queue the helper waits for a message on the broker, which costs the broker less than looking again.
+constexpr auto IDLE_PATIENCE = 2s;
 constexpr auto PAUSE_AFTER_FAILURE = 30s;
 
-// A count transfers the whole queue, so the next one waits this many times as long as the last one took.
+// A count transfers the whole queue, so the next one waits this many times as long as the last one took. Most of the
+// time the helper knows the depth from its own look at the queue, and no count is needed.
 constexpr int TIME_BETWEEN_COUNTS = 40;
 
 constexpr char NO_POOL[] = "Message pool not created.";
@@ -68,10 +71,7 @@ void MqWatcher::scanUntilStopped(TransportHelper& helper, NotificationPool& pool
   bool connected = false;
   while (shouldScan()) {
     connected = tryPass(helper, pool, !connected);
-    if (connected) {
-      m_Counters.at(INPUT_Q_DEPTH) = 0;
-      ThisThread::Pause(PAUSE_BETWEEN_PASSES);
-    } else {
+    if (!connected) {
       ThisThread::Pause(PAUSE_AFTER_FAILURE);
       dropConnection(helper);
       ThisThread::Pause(PAUSE_AFTER_FAILURE);
@@ -85,6 +85,8 @@ bool MqWatcher::tryPass(TransportHelper& helper, NotificationPool& pool, bool re
     QIRVO_DEBUG(passTime() << " - watcher checking queue [" << m_Queue << "] for new messages ... ");
     connect(helper, reconnect);
     browse(helper, pool);
+    m_Counters.at(INPUT_Q_DEPTH) = 0;
+    rest(helper);
     return true;
   } catch (const WorkPoolShutdown&) {
     throw;
@@ -109,10 +111,20 @@ void MqWatcher::browse(TransportHelper& helper, NotificationPool& pool) {
   Clock::time_point nextCount;
   for (bool first = true; helper.peek(m_Queue, first) == TransportHelper::MESSAGE_FOUND && isEnabled(); first = false) {
     if (!report(helper, pool)) continue;
-    if (const auto start = Clock::now(); start >= nextCount) {
+    if (const long depth = helper.getPeekedDepth(); depth >= 0) {
+      m_Counters.at(INPUT_Q_DEPTH) = narrow<unsigned long>(depth);
+    } else if (const auto start = Clock::now(); start >= nextCount) {
       m_Counters.at(INPUT_Q_DEPTH) = narrow<unsigned long>(helper.getQueueDepth(m_Queue));
       nextCount = start + (Clock::now() - start) * TIME_BETWEEN_COUNTS;
     }
+  }
+}
+
+void MqWatcher::rest(TransportHelper& helper) {
+  if (helper.getPeekedDepth() == 0) {
+    helper.awaitMessage(m_Queue, IDLE_PATIENCE);
+  } else {
+    ThisThread::Pause(PAUSE_BETWEEN_PASSES);
   }
 }
 

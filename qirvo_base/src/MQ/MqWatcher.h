@@ -48,6 +48,7 @@ class QIRVO_BASE_API MqWatcher : public AbstractWatcher, public InstrumentedObje
   bool tryPass(TransportHelper& helper, NotificationPool& pool, bool reconnect);
   void connect(TransportHelper& helper, bool force);
   void browse(TransportHelper& helper, NotificationPool& pool);
+  void rest(TransportHelper& helper);
   bool report(const TransportHelper& helper, NotificationPool& pool);
 
   TransportHelper::TRANSPORT_HELPER_TYPE m_HelperType{};

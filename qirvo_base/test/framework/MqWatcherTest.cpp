@@ -1,7 +1,8 @@
 #include "MQ/MqWatcher.h"
 
 #include <memory>
-#include <set>
+#include <string>
+#include <vector>
 
 #include "Base64.h"
 #include "JmsPeer.h"
@@ -16,6 +17,8 @@ using namespace testing;
 
 constexpr char QUEUE[] = "PAYMENTS";
 constexpr char PASS[] = "watcher checking queue [PAYMENTS]";
+constexpr char SCAN_FAILED[] = " encountered when scanning : ";
+constexpr char WAIT_FOR_MESSAGE[] = "Waiting for a message on queue [PAYMENTS]";
 
 class MqWatcherTest : public Test {
  protected:
@@ -30,9 +33,17 @@ class MqWatcherTest : public Test {
   }
 
   /// Returns the message's id.
-  std::string put(std::string body) {
-    client->putOne(reinterpret_cast<unsigned char*>(body.data()), body.size(), false);
+  std::string put(std::string body, bool syncpoint = false) {
+    client->putOne(reinterpret_cast<unsigned char*>(body.data()), body.size(), syncpoint);
     return client->getLastMessageId();
+  }
+
+  /// More than the watcher takes in at one look at the queue. Returns their ids.
+  std::vector<std::string> putBacklog(std::size_t count = 10500) {
+    std::vector<std::string> ids;
+    while (ids.size() < count) ids.push_back(put("payment", true));
+    EXPECT_TRUE(client->commit());
+    return ids;
   }
 
   std::string get(const std::string& id) {
@@ -91,7 +102,7 @@ TEST_F(MqWatcherTest, RepeatsAWaitingNotificationUnlessToldToBeUnique) {
   put("payment");
   watcher.setWatchOptions(MqWatcher::NOTIFY_UNIQUE);
   watcher.setEnableRaisingEvents(true);
-  ASSERT_TRUE(eventuallyTraced(PASS, 4));
+  ASSERT_TRUE(eventuallyTraced(PASS, timesTraced(PASS) + 4));
   EXPECT_EQ(pool.getSize(), 1U);
 
   watcher.setWatchOptions(MqWatcher::NOTIFY_MESSAGES);
@@ -99,11 +110,13 @@ TEST_F(MqWatcherTest, RepeatsAWaitingNotificationUnlessToldToBeUnique) {
 }
 
 TEST_F(MqWatcherTest, AnnouncesAGroupByItsLastMessage) {
+  // More items than the watcher takes in at one look at the queue.
+  constexpr long ITEMS = 10500;
   put("alone");
   ManagedBuffer item;
-  for (const long sequence : {1, 2, 3}) {
-    item.copyFrom(std::string(sequence, 'x'));
-    client->putGroupMessage(&item, "batch-7", sequence, sequence == 3);
+  for (long sequence = 1; sequence <= ITEMS; ++sequence) {
+    item.copyFrom(sequence == ITEMS ? "xxx" : "x");
+    client->putGroupMessage(&item, "batch-7", sequence, sequence == ITEMS);
   }
   ASSERT_TRUE(client->commit());
   watcher.setWatchOptions(MqWatcher::NOTIFY_GROUPS | MqWatcher::NOTIFY_UNIQUE);
@@ -116,57 +129,79 @@ TEST_F(MqWatcherTest, AnnouncesAGroupByItsLastMessage) {
   EXPECT_EQ(notification.getObjectSize(), 3U);
 }
 
-TEST_F(MqWatcherTest, PausesBetweenPasses) {
-  const auto start = std::chrono::steady_clock::now();
-  watcher.setEnableRaisingEvents(true);
-  ASSERT_TRUE(eventuallyTraced(PASS, 6));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds{500});
+TEST_F(MqWatcherTest, PausesBetweenPassesAlsoOverAnEmptyQueue) {
+  for (const bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty" : "one message waiting");
+    if (!empty) put("payment");
+    const std::size_t passes = timesTraced(PASS);
+    const auto start = std::chrono::steady_clock::now();
+    watcher.setEnableRaisingEvents(true);
+    ASSERT_TRUE(eventuallyTraced(PASS, passes + 4));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds{300});
+    watcher.setEnableRaisingEvents(false);
+  }
 }
 
-TEST_F(MqWatcherTest, CountsTheQueueAtTheStartOfAPassAndNotForEachMessage) {
-  for (int i = 0; i < 200; ++i) put("payment");
-  const auto poolIsFull = [&] { return pool.getSize() == 10; };
+TEST_F(MqWatcherTest, AnnouncesEveryMessageInQueueOrderWhileThoseAheadStay) {
+  const std::vector<std::string> ids = putBacklog();
   watcher.setEnableRaisingEvents(true);
-  ASSERT_TRUE(eventually(poolIsFull));
-  EXPECT_EQ(counterOf(watcher), 200);
+  std::vector<std::string> announced;
+  while (announced.size() < ids.size()) announced.push_back(next(pool).getObjectId());
+  EXPECT_EQ(announced, ids);
+}
 
-  std::set<long> depths;
-  for (int i = 0; i < 40; ++i) {
-    put("one more");
-    next(pool);
-    ASSERT_TRUE(eventually(poolIsFull));
-    depths.insert(counterOf(watcher));
-  }
-  EXPECT_LT(depths.size(), 20U);
+TEST_F(MqWatcherTest, KnowsTheDepthFromItsLooksAtTheQueueAndCountsOnlyBeyondThem) {
+  const auto announce = [&](std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) next(pool);
+    return eventually([&] { return pool.getSize() == 10; });
+  };
+  const std::size_t backlog = putBacklog().size();
+  watcher.setEnableRaisingEvents(true);
+  ASSERT_TRUE(announce(0));
+  EXPECT_EQ(counterOf(watcher), backlog) << "counted, since the first look did not see the end";
 
-  client->clearMessages();
-  EXPECT_TRUE(eventually([&] {
-    emptyPool();
-    return counterOf(watcher) == 0;
-  }));
+  ManagedBuffer body;
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(client->getOne(&body), TransportHelper::MESSAGE_FOUND);
+  ASSERT_TRUE(client->commit());
+  ASSERT_TRUE(announce(10000));
+  EXPECT_EQ(counterOf(watcher), backlog - 300) << "seen by the second look, which saw the end";
+}
+
+TEST_F(MqWatcherTest, WaitsOnAnEmptyQueueWithoutCountingADelivery) {
+  watcher.setEnableRaisingEvents(true);
+  ASSERT_TRUE(eventuallyTraced(WAIT_FOR_MESSAGE, timesTraced(WAIT_FOR_MESSAGE) + 1));
+  const std::string id = put("payment");
+  EXPECT_EQ(next(pool).getObjectId(), id);
+  client->setAutoAbandon(2);
+  EXPECT_EQ(get(id), "payment");
 }
 
 TEST_F(MqWatcherTest, LeavesAFullPoolWhenItIsStoppedOrThePoolShutsDown) {
+  constexpr char TERMINATED[] = "MQ watcher terminated.";
+  const std::size_t waits = timesTraced(WAIT_FOR_POOL);
+  const std::size_t terminations = timesTraced(TERMINATED);
   for (int i = 0; i < 12; ++i) put("payment");
   watcher.setEnableRaisingEvents(true);
-  ASSERT_TRUE(eventuallyTraced(WAIT_FOR_POOL, 11));
+  ASSERT_TRUE(eventuallyTraced(WAIT_FOR_POOL, waits + 11));
   expectPromptStop(watcher);
   EXPECT_EQ(pool.getSize(), 10U);
 
   emptyPool();
   watcher.setEnableRaisingEvents(true);
-  ASSERT_TRUE(eventuallyTraced(WAIT_FOR_POOL, 22));
+  ASSERT_TRUE(eventuallyTraced(WAIT_FOR_POOL, waits + 22));
   pool.shutdownPool();
   watcher.waitForExit();
-  EXPECT_EQ(timesTraced("MQ watcher terminated."), 2U);
+  EXPECT_EQ(timesTraced(TERMINATED), terminations + 2);
 }
 
 TEST_F(MqWatcherTest, CarriesOnAfterABrokerRestart) {
   const ShortPauses pauses;
   watcher.setEnableRaisingEvents(true);
   awaitPass();
+  constexpr char FAILED_PASS[] = "Last attempt to scan received an error.";
+  const std::size_t failures = timesTraced(FAILED_PASS);
   broker.kill();
-  ASSERT_TRUE(eventuallyTraced("Last attempt to scan received an error.", 2));
+  ASSERT_TRUE(eventuallyTraced(FAILED_PASS, failures + 2));
 
   broker.restart();
   connect();
@@ -178,7 +213,8 @@ TEST_F(MqWatcherTest, FollowsAChangeOfQueue) {
   const std::string id = put("payment");
   watcher.setQueue("OTHER");
   watcher.setEnableRaisingEvents(true);
-  ASSERT_TRUE(eventuallyTraced("watcher checking queue [OTHER]", 2));
+  constexpr char OTHER_PASS[] = "watcher checking queue [OTHER]";
+  ASSERT_TRUE(eventuallyTraced(OTHER_PASS, timesTraced(OTHER_PASS) + 2));
   EXPECT_EQ(pool.getSize(), 0U);
 
   watcher.setQueue(QUEUE);
@@ -188,8 +224,9 @@ TEST_F(MqWatcherTest, FollowsAChangeOfQueue) {
 TEST_F(MqWatcherTest, NeverConnectsInClearWhenItHasAKeyRepository) {
   put("payment");
   watcher.setSSLKeyRepository("absent.pem");
+  const std::size_t failures = timesTraced(SCAN_FAILED);
   watcher.setEnableRaisingEvents(true);
-  ASSERT_TRUE(eventuallyTraced(" encountered when scanning : "));
+  ASSERT_TRUE(eventuallyTraced(SCAN_FAILED, failures + 1));
   EXPECT_EQ(pool.getSize(), 0U);
 }
 
@@ -197,8 +234,9 @@ TEST(MqWatcher, StopsOutOfThePauseAfterAFailure) {
   NotificationPool pool;
   MqWatcher watcher{&pool, QUEUE, "", "tcp://127.0.0.1:" + std::to_string(reservePort())};
   watcher.setHelperType(TransportHelper::AMQ);
+  const std::size_t failures = timesTraced(SCAN_FAILED);
   watcher.setEnableRaisingEvents(true);
-  ASSERT_TRUE(eventuallyTraced(" encountered when scanning : "));
+  ASSERT_TRUE(eventuallyTraced(SCAN_FAILED, failures + 1));
   expectPromptStop(watcher);
 }
 
