@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Site.h"
 
@@ -75,6 +77,27 @@ TEST(Outages, OfTheDatabaseLeaveTheEventsQueuedAndInOrderHoweverLong) {
 
   site.await(MESSAGES, "Service [Router] registered.\nworking\nService [Router] unregistered.");
   EXPECT_EQ(site.database.sql("SELECT status, sessionid FROM services WHERE friendlyname = 'Router'"), "1|s");
+  EXPECT_EQ(watcher.stop(), 0);
+  expectQueuesEmpty(site);
+}
+
+TEST(Outages, OfSingleEventsKeepTheOrderOfADeepQueue) {
+  // More events than the watcher takes in at one look at the queue; two of them are refused once.
+  constexpr int EVENTS = 10500;
+  Site site;
+  site.database.sql("CREATE SEQUENCE first_tries; CREATE SEQUENCE later_tries");
+  site.onInsert(OUR_EVENT + std::string{" AND NEW.message IN ('0', '10200')"},
+                "IF nextval(CASE NEW.message WHEN '0' THEN 'first_tries' ELSE 'later_tries' END) = 1 THEN"
+                " RAISE EXCEPTION 'not yet'; END IF");
+  std::vector<AppException> events;
+  std::string expected;
+  for (int i = 0; i < EVENTS; ++i) {
+    events.push_back(eventFrom("s", std::to_string(i)));
+    expected += (i == 0 ? "" : "\n") + std::to_string(i);
+  }
+  site.publish(events);
+  WatcherProcess watcher{site.configuration()};
+  site.await(MESSAGES, expected);
   EXPECT_EQ(watcher.stop(), 0);
   expectQueuesEmpty(site);
 }
