@@ -1,6 +1,10 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -9,6 +13,7 @@
 #include "Comparison.h"
 #include "DatabaseProvider.h"
 #include "Files.h"
+#include "QueueWatching.h"
 #include "Site.h"
 
 namespace Qirvo::Bench {
@@ -19,6 +24,8 @@ using namespace Testing;
 using Clock = std::chrono::steady_clock;
 
 constexpr int BACKLOG = 5000;
+constexpr int SHALLOW_BACKLOG = 2000;
+constexpr int DEEP_BACKLOG = 20000;
 
 const NameValueCollection ROTATING_TRACES{{"LogMaxLines", "100000"}, {"LogMaxExtraFiles", "3"}};
 
@@ -73,22 +80,24 @@ class EventTable {
   std::unique_ptr<Database> m_Database{m_Factory->createDatabase()};
 };
 
-void addBacklog(const Site& site) { site.publish(std::vector<AppException>(BACKLOG, typicalEvent())); }
+void addBacklog(const Site& site, int events = BACKLOG) {
+  site.publish(std::vector<AppException>(events, typicalEvent()));
+}
 
 // The first row is the watcher's own registration, so its connecting to the broker counts too.
-double drainWithWatcher(const Site& site, EventTable& table) {
+double drainWithWatcher(const Site& site, EventTable& table, int backlog = BACKLOG) {
   table.clear();
-  addBacklog(site);
+  addBacklog(site, backlog);
   WatcherProcess watcher{site.configuration(ROTATING_TRACES), WatcherProcess::Pauses::REAL};
-  table.awaitSize(1 + BACKLOG, 100ms);
+  table.awaitSize(1 + backlog, 100ms);
   const double rate = table.rowsPerSecond();
   watcher.stop();
   return rate;
 }
 
-double drainWithBareLoop(const Site& site, EventTable& table) {
+double drainWithBareLoop(const Site& site, EventTable& table, int backlog = BACKLOG) {
   table.clear();
-  addBacklog(site);
+  addBacklog(site, backlog);
   const auto helper = site.connect();
   const AppException event = typicalEvent();
   ManagedBuffer buffer;
@@ -99,16 +108,54 @@ double drainWithBareLoop(const Site& site, EventTable& table) {
   return table.rowsPerSecond();
 }
 
-void compareDraining(const Site& site, EventTable& table) {
-  std::vector<double> ours;
-  std::vector<double> bare;
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+/// The medians of three rounds, taken in turn.
+template <class Ours, class Reference>
+Figures rates(Ours ours, Reference reference) {
+  std::vector<double> our;
+  std::vector<double> their;
   for (int round = 0; round < 3; ++round) {
-    ours.push_back(drainWithWatcher(site, table));
-    bare.push_back(drainWithBareLoop(site, table));
+    our.push_back(ours());
+    their.push_back(reference());
   }
-  std::ranges::sort(ours);
-  std::ranges::sort(bare);
-  report("backlog of 5,000 events, traced / bare get-insert loop", {ours[1], bare[1], "/s"}, atLeast(0.6));
+  return {median(our), median(their), "/s"};
+}
+
+void compareDraining(const Site& site, EventTable& table) {
+  report("backlog of 5,000 events, traced / bare get-insert loop",
+         rates([&] { return drainWithWatcher(site, table); }, [&] { return drainWithBareLoop(site, table); }),
+         atLeast(0.75));
+}
+
+void compareDepths(const Site& site, EventTable& table) {
+  report("backlog of 20,000 events / of 2,000, traced",
+         rates([&] { return drainWithWatcher(site, table, DEEP_BACKLOG); },
+               [&] { return drainWithWatcher(site, table, SHALLOW_BACKLOG); }),
+         atLeast(0.85));
+}
+
+double processorSeconds(pid_t process) {
+  std::istringstream stat{readFile("/proc/" + std::to_string(process) + "/stat")};
+  // The name in parentheses may hold blanks; user and system time are the 12th and 13th fields after it.
+  stat.ignore(std::numeric_limits<std::streamsize>::max(), ')');
+  std::string field;
+  for (int skipped = 0; skipped < 11; ++skipped) stat >> field;
+  double user = 0;
+  double system = 0;
+  stat >> user >> system;
+  return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void reportBrokerLoad(const Site& site) {
+  constexpr std::chrono::duration<double> SPAN = 20s;
+  const double before = processorSeconds(site.broker.pid());
+  std::this_thread::sleep_for(SPAN);
+  report("idle watcher, broker's processor time / elapsed time",
+         {processorSeconds(site.broker.pid()) - before, SPAN.count(), "s"}, atMost(0.01));
 }
 
 void compareLatency(const Site& site, EventTable& table) {
@@ -153,10 +200,13 @@ void runComparisons() {
     WatcherProcess watcher{site.configuration(ROTATING_TRACES), WatcherProcess::Pauses::REAL};
     site.awaitProcessed();
     compareLatency(site, table);
+    reportBrokerLoad(site);
     compareMemory(site, table, watcher.process().pid());
     watcher.stop();
   }
   compareDraining(site, table);
+  compareDepths(site, table);
+  compareAnnouncing(site.broker.uri());
 }
 
 }  // namespace Qirvo::Bench
