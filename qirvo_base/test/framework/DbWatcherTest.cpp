@@ -1,5 +1,9 @@
 #include "DB/DbWatcher.h"
 
+#include <string>
+
+#include "DataSources.h"
+#include "Loopback.h"
 #include "ManagedBuffer.h"
 #include "PrivateDatabase.h"
 #include "RecordingDriver.h"
@@ -264,7 +268,11 @@ TEST(DbWatcher, RecoversWithEveryDialectAlsoWhenTheRollbackFails) {
 TEST(DbWatcher, EndsWithAnEventWhenItCannotBegin) {
   const PublishedEvents events;
   NotificationPool pool;
-  DbWatcher watcher{&pool, {"absent", "user", "password"}, false};
+  // A data source of this process with no server behind it: the driver manager looks for data sources only once, so
+  // a name that it does not know would hide those of the tests that run after this one.
+  const std::string unserved =
+      DataSources::add("Driver=PostgreSQL\nServername=127.0.0.1\nPort=" + std::to_string(reservePort()));
+  DbWatcher watcher{&pool, {unserved, "user", "password"}, false};
   const auto run = [&] {
     watcher.setEnableRaisingEvents(true);
     expectPromptStop(watcher);
