@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -125,8 +126,12 @@ TEST_F(FunctionUrlTest, GivesUpOnAServerThatDoesNotAnswerInTime) {
   ::listen(silent.descriptor(), 0);
   const std::string url = "http://127.0.0.1:" + std::to_string(silent.port()) + "/";
   FunctionUrl::TotalTimeout = std::chrono::milliseconds{1500};
+  const auto asked = std::chrono::steady_clock::now();
   EXPECT_THROW_TEXT(get(url), std::runtime_error,
                     StartsWith("Failed to get [" + url + "] code [28] error [the total time-out of 1500 ms passed: "));
+  const auto waited = std::chrono::steady_clock::now() - asked;
+  EXPECT_GE(waited, std::chrono::milliseconds{1400});
+  EXPECT_LT(waited, std::chrono::seconds{10}) << "the fetch outlasted its total time-out";
 
   const Testing::LoopbackSocket first{SOCK_STREAM};
   const Testing::LoopbackSocket second{SOCK_STREAM};
