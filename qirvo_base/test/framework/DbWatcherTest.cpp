@@ -142,12 +142,10 @@ TEST_F(DbWatcherTest, HandsBuffersToACallbackAlsoAfterItThrew) {
 
 TEST_F(DbWatcherTest, GivesThePoolAndTheCallbackAPayloadEach) {
   using Payload = std::pair<std::string, const void*>;
-  Received<Payload> called;
-  static Received<Payload>* calls = nullptr;
-  calls = &called;
+  const ReceivedByCallbacks<Payload> called;
   watcher.setCallback([](const Notification* notification) {
     const std::unique_ptr<ManagedBuffer> buffer{static_cast<ManagedBuffer*>(notification->getObject())};
-    calls->add({buffer->str(), buffer.get()});
+    ReceivedByCallbacks<Payload>::current().add({buffer->str(), buffer.get()});
   });
   insert("('1', '{1:F01}')");
   watcher.setFullObjectNotification(true);

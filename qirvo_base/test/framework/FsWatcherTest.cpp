@@ -140,12 +140,10 @@ TEST_F(FsWatcherTest, ReportsAFileInAnyFolderOnlyOnceItsWriterHasClosedIt) {
       return std::filesystem::file_size(incoming / "payment.xml", absent) == 5;
     }));
 
-    static Received<std::string>* taken = nullptr;
-    Received<std::string> files;
-    taken = &files;
+    const ReceivedByCallbacks<std::string> files;
     // As a connector takes a file: once reported, it is gone from the folder.
     const auto take = [](const Notification* notification) {
-      taken->add(readFile(notification->getObjectId()));
+      ReceivedByCallbacks<std::string>::current().add(readFile(notification->getObjectId()));
       std::filesystem::remove(notification->getObjectId());
     };
     const std::size_t skipped = timesTraced("Skipping file [payment.xml] because it is open for writing");
