@@ -29,30 +29,35 @@ std::string endLastLine(std::string lines) {
 
 std::string openFailure(const std::string& /*file*/) { return "Error while open file for read public key : ["; }
 
-const Pkcs7Dialect DIALECT{
-    .properties = {.certificateFile = P7MFilter::P7MCERTFILENAME,
-                   .password = P7MFilter::P7MCERTPASSWD,
-                   .passwordLabel = "P7MCERTPASSWD",
-                   .trustedFile = P7MFilter::P7MTRUSTEDCERTSFILE},
-    .failures = {.open = openFailure,
-                 .parse = "Error\twhile parse pkcs12 object  : [",
-                 .parseEnd = "]",
-                 .setType = "Error\twhile setting type  : [",
-                 .addSignature = "Error while adding signature to pkcs7 object : [",
-                 .start = "Error while data initialization to pkcs7 object : [",
-                 .finish = "Error while data terminating process : [",
-                 .write = "Error while writing data to bio buffer : ["},
-    .read = B64_read_PKCS7,
-    .frame = endLastLine,
-};
+// Built at its first use: it holds views of the class's name constants, which a load-time copy could see before
+// they are initialised.
+const Pkcs7Dialect& dialect() {
+  static const Pkcs7Dialect instance{
+      .properties = {.certificateFile = P7MFilter::P7MCERTFILENAME,
+                     .password = P7MFilter::P7MCERTPASSWD,
+                     .passwordLabel = "P7MCERTPASSWD",
+                     .trustedFile = P7MFilter::P7MTRUSTEDCERTSFILE},
+      .failures = {.open = openFailure,
+                   .parse = "Error\twhile parse pkcs12 object  : [",
+                   .parseEnd = "]",
+                   .setType = "Error\twhile setting type  : [",
+                   .addSignature = "Error while adding signature to pkcs7 object : [",
+                   .start = "Error while data initialization to pkcs7 object : [",
+                   .finish = "Error while data terminating process : [",
+                   .write = "Error while writing data to bio buffer : ["},
+      .read = B64_read_PKCS7,
+      .frame = endLastLine,
+  };
+  return instance;
+}
 
 }  // namespace
 
-P7MFilter::P7MFilter() : Pkcs7Filter(FilterType::P7M, DIALECT) {}
+P7MFilter::P7MFilter() : Pkcs7Filter(FilterType::P7M, dialect()) {}
 
 bool P7MFilter::IsSigned(const std::string& text) {
   QIRVO_DEBUG("Message before design is : [" << text << "]");
-  return Pkcs7Filter::IsSigned(text, DIALECT);
+  return Pkcs7Filter::IsSigned(text, dialect());
 }
 
 void P7MFilter::place(std::string_view content, xercesc::DOMDocument* document) const {

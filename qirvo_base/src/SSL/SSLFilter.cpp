@@ -27,28 +27,33 @@ std::string openFailure(const std::string& file) {
   return "An error occured while opening the certificate file [" + file + "] for read : [";
 }
 
-const Pkcs7Dialect DIALECT{
-    .properties = {.certificateFile = SSLFilter::SSLCERTFILENAME,
-                   .password = SSLFilter::SSLCERTPASSWD,
-                   .passwordLabel = "SSLCERTPASSWD",
-                   .trustedFile = SSLFilter::SSLTRUSTEDCERTSFILE},
-    .failures = {.open = openFailure,
-                 .parse = "An error occured while parsing pkcs12 object : [",
-                 .parseEnd = "]. Check the password used for certificate.",
-                 .setType = "An error occured while setting type : [",
-                 .addSignature = "An error occured while adding signature to pkcs7 object : [",
-                 .start = "An error occured while initializing pkcs7 data process : [",
-                 .finish = "An error occured while terminating pkcs7 data process : [",
-                 .write = "An error occured while writing data to bio buffer : ["},
-    .read = readPemBody,
-    .frame = [](std::string lines) { return lines; },
-};
+// Built at its first use: it holds views of the class's name constants, which a load-time copy could see before
+// they are initialised.
+const Pkcs7Dialect& dialect() {
+  static const Pkcs7Dialect instance{
+      .properties = {.certificateFile = SSLFilter::SSLCERTFILENAME,
+                     .password = SSLFilter::SSLCERTPASSWD,
+                     .passwordLabel = "SSLCERTPASSWD",
+                     .trustedFile = SSLFilter::SSLTRUSTEDCERTSFILE},
+      .failures = {.open = openFailure,
+                   .parse = "An error occured while parsing pkcs12 object : [",
+                   .parseEnd = "]. Check the password used for certificate.",
+                   .setType = "An error occured while setting type : [",
+                   .addSignature = "An error occured while adding signature to pkcs7 object : [",
+                   .start = "An error occured while initializing pkcs7 data process : [",
+                   .finish = "An error occured while terminating pkcs7 data process : [",
+                   .write = "An error occured while writing data to bio buffer : ["},
+      .read = readPemBody,
+      .frame = [](std::string lines) { return lines; },
+  };
+  return instance;
+}
 
 }  // namespace
 
-SSLFilter::SSLFilter() : Pkcs7Filter(FilterType::SSL, DIALECT) {}
+SSLFilter::SSLFilter() : Pkcs7Filter(FilterType::SSL, dialect()) {}
 
-bool SSLFilter::IsSigned(const std::string& text) { return Pkcs7Filter::IsSigned(text, DIALECT); }
+bool SSLFilter::IsSigned(const std::string& text) { return Pkcs7Filter::IsSigned(text, dialect()); }
 
 void SSLFilter::Hack64bLines(std::string& text) {
   constexpr std::size_t END = Pkcs7Dialect::LINE_LENGTH;

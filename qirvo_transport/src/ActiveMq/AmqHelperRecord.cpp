@@ -19,10 +19,6 @@ constexpr Named<TransportHelper::TRANSPORT_MESSAGE_TYPE> TYPE_NAMES[] = {
     {TransportHelper::MQMT_REQUEST, "MQMT_REQUEST"},
     {TransportHelper::MQMT_REPORT, "MQMT_REPORT"}};
 
-const Named<cms::Message::Kind> FORMAT_NAMES[] = {{cms::Message::TEXT, TransportHelper::TMT_STRING},
-                                                  {cms::Message::TEXT, TransportHelper::TMT_RF_HEADER_2},
-                                                  {cms::Message::BYTES, TransportHelper::TMT_NONE}};
-
 std::string_view ToString(TransportHelper::TRANSPORT_MESSAGE_TYPE type) {
   if (const auto name = nameOf(TYPE_NAMES, type)) return *name;
   throw std::runtime_error("Unknown message type");
@@ -37,7 +33,11 @@ TransportHelper::TRANSPORT_MESSAGE_TYPE ToTransportMessageType(std::string_view 
 }  // namespace
 
 void AmqHelper::setMessageFormat(const std::string& format) {
-  const auto kind = valueOf(FORMAT_NAMES, format);
+  // Not a table of the file: at load time the name constants may not be initialised yet.
+  const Named<cms::Message::Kind> formats[] = {{cms::Message::TEXT, TransportHelper::TMT_STRING},
+                                               {cms::Message::TEXT, TransportHelper::TMT_RF_HEADER_2},
+                                               {cms::Message::BYTES, TransportHelper::TMT_NONE}};
+  const auto kind = valueOf(formats, format);
   if (!kind) throw std::logic_error("Unknown message format");
   m_Format = *kind;
 }
