@@ -91,6 +91,7 @@ class WorkItemPool {
 
  private:
   static constexpr unsigned DEFAULT_LIMIT = 10;
+  static constexpr int BRIEF_WATCH_LOOKS = 64;
 
   struct Producer {
     std::uint64_t serial = 0;  // tells a thread from an earlier one with the same id
@@ -118,6 +119,7 @@ class WorkItemPool {
     if (!reserve(state, producer, stop)) return false;
     state->queue.push_back({id, item, &producer});
     ++producer.queued;
+    m_Queued.store(state->queue.size(), std::memory_order_release);
     m_ItemAdded.notify_one();
     return true;
   }
@@ -136,6 +138,7 @@ class WorkItemPool {
   }
 
   WorkItem<T> take(bool wait) {
+    if (wait) watchBriefly();
     Lock state = lock();
     if (state->queue.empty()) {
       if (!wait && !m_ShuttingDown) throw WorkPoolEmpty{};
@@ -145,13 +148,25 @@ class WorkItemPool {
     Entry entry = std::move(state->queue.front());
     state->queue.pop_front();
     --entry.producer->queued;
+    m_Queued.store(state->queue.size(), std::memory_order_release);
     m_ItemTaken.notify_all();
     return std::move(entry.item);
+  }
+
+  /// A producer at work adds its next item within microseconds. A consumer that watches for it that long, before it
+  /// goes to sleep on the empty pool, spares the producer the wake-up call and itself the sleep.
+  void watchBriefly() const {
+    for (int look = 0; look < BRIEF_WATCH_LOOKS; ++look) {
+      if (m_Queued.load(std::memory_order_acquire) > 0 || m_ShuttingDown) return;
+      std::this_thread::yield();
+    }
   }
 
   mutable std::mutex m_Mutex;
   mutable State m_State;
   std::atomic<bool> m_ShuttingDown{false};
+  /// The length of the queue, for a look without the lock.
+  std::atomic<std::size_t> m_Queued{0};
   std::condition_variable m_ItemAdded;
   std::condition_variable_any m_ItemTaken;
 };
