@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "CurrentException.h"
+#include "Fs/RecordLocks.h"
 #include "Fs/WriterCheck.h"
 #include "Handle.h"
 #include "Path.h"
@@ -50,20 +51,28 @@ class NameFilter {
   std::optional<boost::regex> m_Compiled;
 };
 
-std::optional<std::string> whyNotReadable(const std::string& path) {
+/// Closing a descriptor of a file on which this process holds record locks would release them: the system is asked
+/// instead whether such a file could be opened.
+bool canOpenForReading(const std::string& path, const struct stat& status, RecordLocks& locks) {
+  if (locks.heldOn(status)) return faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+  // Not blocking, in case a pipe has taken the file's place meanwhile.
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return false;
+  close(file);
+  return true;
+}
+
+std::optional<std::string> whyNotReadable(const std::string& path, RecordLocks& locks) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return std::generic_category().message(errno);
   if (!S_ISREG(status.st_mode)) return "not a regular file";
-  // Not blocking, in case a pipe has taken the file's place meanwhile.
-  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0) return std::generic_category().message(errno);
-  close(file);
+  if (!canOpenForReading(path, status, locks)) return std::generic_category().message(errno);
   if (status.st_size == 0) return "empty file";
   return std::nullopt;
 }
 
-bool passesOpenCheck(const std::string& path, const std::string& name) {
-  const auto problem = whyNotReadable(path);
+bool passesOpenCheck(const std::string& path, const std::string& name, RecordLocks& locks) {
+  const auto problem = whyNotReadable(path, locks);
   if (problem) QIRVO_DEBUG("Skipping file [" << name << "] error opening file [" << *problem << "]");
   return !problem;
 }
@@ -118,15 +127,18 @@ void FsWatcher::scanFolder(const std::string& folder, bool filtered) {
   if (!listing) return;
 
   NameFilter filter{m_Filter};
-  WriterCheck writers;
+  RecordLocks locks;
+  WriterCheck writers{locks};
   for (const dirent* entry = readdir(listing.get()); entry && isEnabled(); entry = readdir(listing.get())) {
     const std::string name = entry->d_name;
     if (name == "." || name == ".." || (filtered && !filter.accepts(name))) continue;
     const std::string path = Path::Combine(folder, name);
-    if (hasOption(OPEN_CHECK) && !passesOpenCheck(path, name)) continue;
+    if (hasOption(OPEN_CHECK) && !passesOpenCheck(path, name, locks)) continue;
     if (!isWrittenNoMore(writers, path, name)) continue;
     QIRVO_DEBUG("New file available [" << name << "] !");
     report(path);
+    // The host may have locked files meanwhile: while this thread waited for room in the pool, or in the callback.
+    locks.forget();
   }
 }
 

@@ -8,7 +8,8 @@
 namespace Qirvo {
 
 /// Reports the entries of a list of folders by their paths, on every pass for as long as they are there, but not a file
-/// while a process holds it open for writing.
+/// while a process holds it open for writing. It opens no file on which its own process holds a POSIX record lock,
+/// since closing it would release the lock.
 class QIRVO_BASE_API FsWatcher : public AbstractWatcher {
  public:
   /// Watch option: report only regular files that can be read and are not empty.

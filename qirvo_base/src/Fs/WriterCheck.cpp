@@ -1,16 +1,16 @@
 #include "Fs/WriterCheck.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
+#include "Fs/NumberedEntries.h"
 #include "Handle.h"
 #include "Path.h"
 
@@ -47,8 +47,6 @@ Lease takeReadLease(const Descriptor& file) {
   return errno == EAGAIN ? Lease::REFUSED : Lease::UNAVAILABLE;
 }
 
-bool isNumber(const char* name) { return std::isdigit(static_cast<unsigned char>(*name)) != 0; }
-
 bool isOpenForWriting(const std::string& fdInfo) {
   const Handle<FILE, std::fclose> info{std::fopen(fdInfo.c_str(), "re")};
   unsigned int flags = 0;
@@ -56,16 +54,6 @@ bool isOpenForWriting(const std::string& fdInfo) {
     if (std::string_view{key} == "flags:") return (flags & O_ACCMODE) != O_RDONLY;
   }
   return false;
-}
-
-/// Processes and their files come and go meanwhile, and those of other users may not be readable: each is skipped.
-template <class Visit>
-void forEachNumberIn(const std::string& folder, Visit visit) {
-  const Handle<DIR, closedir> listing{opendir(folder.c_str())};
-  if (!listing) return;
-  for (const dirent* entry = readdir(listing.get()); entry; entry = readdir(listing.get())) {
-    if (isNumber(entry->d_name)) visit(std::string{entry->d_name});
-  }
 }
 
 template <class Files>
@@ -79,17 +67,24 @@ void addFilesOpenForWriting(const std::string& process, Files& files) {
   });
 }
 
+/// Empty when no lease answers.
+std::optional<bool> leaseSaysWritten(const std::string& path) {
+  // Not blocking: a holder of a lease of its own would make the open wait until it gives the file up.
+  const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (file.get() < 0 && errno == EWOULDBLOCK) return true;
+  if (file.get() < 0) return std::nullopt;
+  const Lease lease = takeReadLease(file);
+  if (lease == Lease::UNAVAILABLE) return std::nullopt;
+  return lease == Lease::REFUSED;
+}
+
 }  // namespace
 
 bool WriterCheck::isBeingWritten(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  // Not blocking: a holder of a lease of its own would make the open wait until it gives the file up.
-  const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.get() < 0 && errno == EWOULDBLOCK) return true;
-  if (file.get() >= 0) {
-    const Lease lease = takeReadLease(file);
-    if (lease != Lease::UNAVAILABLE) return lease == Lease::REFUSED;
+  if (!m_Locks.heldOn(status)) {
+    if (const auto written = leaseSaysWritten(path)) return *written;
   }
   return isInWrittenFiles({status.st_dev, status.st_ino});
 }

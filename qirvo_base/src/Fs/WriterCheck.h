@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "Fs/RecordLocks.h"
+
 namespace Qirvo {
 
 /// Tells whether a process holds a regular file open for writing, so that a file is not taken before it is whole.
@@ -14,9 +16,13 @@ namespace Qirvo {
 /// once, answers for every process. Where no lease can be had (a file of another user while the process lacks
 /// CAP_LEASE, a file system without leases), the open files of the processes in /proc are looked through instead,
 /// and that shows only the processes whose files this one may inspect.
+/// A file on which this process holds a record lock is not opened, since closing it would release the locks: its
+/// writers are looked for in /proc alone.
 /// For one thread. Make one for each listing of a folder: it reads /proc at most once.
 class WriterCheck {
  public:
+  explicit WriterCheck(RecordLocks& locks) : m_Locks(locks) {}
+
   /// False for anything that is no regular file, and for a path that is gone.
   bool isBeingWritten(const std::string& path);
 
@@ -25,6 +31,7 @@ class WriterCheck {
 
   bool isInWrittenFiles(FileId file);
 
+  RecordLocks& m_Locks;
   std::optional<std::set<FileId>> m_WrittenFiles;
 };
 

@@ -1,5 +1,6 @@
 #include "Fs/FsWatcher.h"
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -104,6 +105,7 @@ void handOver(const TemporaryFolder& folder, const std::string& user) {
 /// Another process that writes the first part of a file, holds it open, and writes the rest when told to.
 class SlowWriter {
  public:
+  /// Returns once the first part is in the file.
   SlowWriter(const std::string& path, const std::string& user)
       : m_Process{{.arguments =
                        {"sh", "-c",
@@ -111,6 +113,10 @@ class SlowWriter {
                         "sh", path, m_Signals / "go"},
                    .user = user}} {
     handOver(m_Signals, user);
+    EXPECT_TRUE(eventually([&] {
+      std::error_code absent;
+      return std::filesystem::file_size(path, absent) == 5;
+    }));
   }
 
   void finish() {
@@ -135,10 +141,6 @@ TEST_F(FsWatcherTest, ReportsAFileInAnyFolderOnlyOnceItsWriterHasClosedIt) {
     const TemporaryFolder incoming;
     handOver(incoming, c.writer);
     SlowWriter writer{incoming / "payment.xml", c.writer};
-    ASSERT_TRUE(eventually([&] {
-      std::error_code absent;
-      return std::filesystem::file_size(incoming / "payment.xml", absent) == 5;
-    }));
 
     const ReceivedByCallbacks<std::string> files;
     // As a connector takes a file: once reported, it is gone from the folder.
@@ -159,6 +161,91 @@ TEST_F(FsWatcherTest, ReportsAFileInAnyFolderOnlyOnceItsWriterHasClosedIt) {
     watcher.setEnableRaisingEvents(false);
     EXPECT_THAT(files.all(), ElementsAre("<half/>"));
   }
+}
+
+/// A record lock of this process on the whole of a file, through a descriptor of its own.
+class RecordLock {
+ public:
+  RecordLock(const std::string& path, int access, short type) : m_File{open(path.c_str(), access | O_CLOEXEC)} {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(fcntl(m_File, F_SETLK, &lock), 0) << path;
+  }
+  RecordLock(const RecordLock&) = delete;
+  RecordLock& operator=(const RecordLock&) = delete;
+  ~RecordLock() { close(m_File); }
+
+ private:
+  int m_File;
+};
+
+/// What keeps another process from write-locking the file: "read <pid>", "write <pid>" or "none".
+std::string lockSeenFromOutside(const std::string& path) {
+  return outputOf({{buildPath("bin/record_lock_probe"), path}});
+}
+
+std::string heldByThisProcess(short type) {
+  return (type == F_RDLCK ? "read " : "write ") + std::to_string(getpid()) + "\n";
+}
+
+TEST_F(FsWatcherTest, KeepsTheRecordLocksOfItsOwnProcessOnTheFilesThatItLooksAt) {
+  const struct {
+    const char* name;
+    int access;
+    short type;
+    int options;
+    bool writtenByAnother;
+  } cases[] = {
+      {"a read lock", O_RDONLY, F_RDLCK, 0, false},
+      {"a read lock and the open check", O_RDONLY, F_RDLCK, FsWatcher::OPEN_CHECK, false},
+      {"a write lock, whose descriptor makes this process a writer", O_RDWR, F_WRLCK, FsWatcher::OPEN_CHECK, false},
+      {"a read lock on a file that another process writes", O_RDONLY, F_RDLCK, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShortPauses pauses;
+    const TemporaryFolder incoming;
+    std::optional<SlowWriter> writer;
+    if (c.writtenByAnother) {
+      writer.emplace(incoming / "payment.xml", "");
+    } else {
+      incoming.write("payment.xml", "<pay/>");
+    }
+    const RecordLock lock{incoming / "payment.xml", c.access, c.type};
+    const std::size_t skipped = timesTraced("Skipping file [payment.xml] because it is open for writing");
+    NotificationPool files;
+    FsWatcher watcher{&files, incoming.path(), ".*"};
+    watcher.setWatchOptions(c.options);
+    watcher.setEnableRaisingEvents(true);
+
+    if (c.writtenByAnother || c.access != O_RDONLY) {
+      EXPECT_TRUE(eventuallyTraced("Skipping file [payment.xml] because it is open for writing", skipped + 3));
+      EXPECT_EQ(files.getSize(), 0U);
+    } else {
+      for (int pass = 1; pass <= 3; ++pass) EXPECT_EQ(next(files).getObjectId(), incoming / "payment.xml");
+    }
+    EXPECT_EQ(lockSeenFromOutside(incoming / "payment.xml"), heldByThisProcess(c.type));
+    watcher.setEnableRaisingEvents(false);
+    if (writer) writer->finish();
+  }
+}
+
+TEST_F(FsWatcherTest, KeepsALockTakenWhileItWaitsForRoomInThePool) {
+  const ShortPauses pauses;
+  for (const char* name : {"a", "b"}) first.write(name, name);
+  const std::size_t waits = timesTraced(WAIT_FOR_POOL);
+  FsWatcher watcher{&pool, first.path(), ".*"};
+  watcher.setEnableRaisingEvents(true);
+
+  // A listing keeps its order from pass to pass: the later file waits in the pool while the next pass has looked at
+  // the locks and reports the earlier one.
+  const std::string earlier = next(pool).getObjectId();
+  const std::string later = earlier == first / "a" ? first / "b" : first / "a";
+  ASSERT_TRUE(eventuallyTraced(WAIT_FOR_POOL, waits + 3));
+  const RecordLock lock{later, O_RDONLY, F_RDLCK};
+  EXPECT_THAT(nextPaths(5), ElementsAre(later, earlier, later, earlier, later));
+  EXPECT_EQ(lockSeenFromOutside(later), heldByThisProcess(F_RDLCK));
 }
 
 TEST_F(FsWatcherTest, QueuesOneNotificationAtATimeAndStopsWhileItWaits) {
