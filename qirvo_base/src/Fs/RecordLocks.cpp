@@ -8,6 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "Fs/NumberedEntries.h"
+#include "Path.h"
+
 namespace Qirvo {
 namespace {
 
@@ -32,6 +35,29 @@ std::optional<std::pair<ino_t, dev_t>> fileLockedBy(const std::string& process, 
   return std::pair{static_cast<ino_t>(inode), makedev(major, minor)};
 }
 
+/// What the system shows of a descriptor lists the locks of its own process on the file, and no others.
+bool listsRecordLock(const std::string& fdInfo) {
+  std::ifstream info{fdInfo};
+  for (std::string line; std::getline(info, line);) {
+    if (line.starts_with("lock:") && line.find(" POSIX ") != std::string::npos) return true;
+  }
+  return false;
+}
+
+/// stat can name the device of a file otherwise than /proc/locks does (a subvolume, an overlay): then the process's own
+/// descriptors of the file tell.
+bool isLockedThroughOwnDescriptor(const struct stat& file) {
+  const std::string descriptors = "/proc/thread-self/fd";
+  bool locked = false;
+  forEachNumberIn(descriptors, [&](const std::string& descriptor) {
+    struct stat status {};
+    if (locked || stat(Path::Combine(descriptors, descriptor).c_str(), &status) != 0) return;
+    if (status.st_dev != file.st_dev || status.st_ino != file.st_ino) return;
+    locked = listsRecordLock(Path::Combine("/proc/thread-self/fdinfo", descriptor));
+  });
+  return locked;
+}
+
 }  // namespace
 
 bool RecordLocks::heldOn(const struct stat& file) {
@@ -43,7 +69,9 @@ bool RecordLocks::heldOn(const struct stat& file) {
       if (const auto id = fileLockedBy(process, line)) locked.insert(*id);
     }
   }
-  return m_Locked->contains({file.st_ino, file.st_dev});
+  if (m_Locked->contains({file.st_ino, file.st_dev})) return true;
+  const auto sameInode = m_Locked->lower_bound({file.st_ino, 0});
+  return sameInode != m_Locked->end() && sameInode->first == file.st_ino && isLockedThroughOwnDescriptor(file);
 }
 
 }  // namespace Qirvo

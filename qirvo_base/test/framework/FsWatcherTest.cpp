@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -229,6 +232,48 @@ TEST_F(FsWatcherTest, KeepsTheRecordLocksOfItsOwnProcessOnTheFilesThatItLooksAt)
     watcher.setEnableRaisingEvents(false);
     if (writer) writer->finish();
   }
+}
+
+/// A file in a folder that overlays a folder of another file system, in which stat gives the file another device than
+/// its locks have. Mounting needs root: without it, the folder is a plain one.
+class OverlaidFile {
+ public:
+  OverlaidFile(std::string_view name, std::string_view content) {
+    for (const char* folder : {"lower", "layers", "merged"}) std::filesystem::create_directory(m_Base / folder);
+    m_Path = m_Base.write("lower/" + std::string{name}, content);
+    if (geteuid() != 0) return;
+    EXPECT_EQ(mount("tmpfs", (m_Base / "layers").c_str(), "tmpfs", 0, nullptr), 0) << std::strerror(errno);
+    for (const char* folder : {"layers/upper", "layers/work"}) std::filesystem::create_directory(m_Base / folder);
+    const std::string layers =
+        "lowerdir=" + m_Base / "lower" + ",upperdir=" + m_Base / "layers/upper" + ",workdir=" + m_Base / "layers/work";
+    EXPECT_EQ(mount("overlay", (m_Base / "merged").c_str(), "overlay", 0, layers.c_str()), 0) << std::strerror(errno);
+    m_Path = m_Base / "merged/" + std::string{name};
+  }
+  OverlaidFile(const OverlaidFile&) = delete;
+  OverlaidFile& operator=(const OverlaidFile&) = delete;
+  ~OverlaidFile() {
+    umount2((m_Base / "merged").c_str(), MNT_DETACH);
+    umount2((m_Base / "layers").c_str(), MNT_DETACH);
+  }
+
+  const std::string& path() const { return m_Path; }
+  std::string folder() const { return std::filesystem::path{m_Path}.parent_path(); }
+
+ private:
+  TemporaryFolder m_Base;
+  std::string m_Path;
+};
+
+TEST_F(FsWatcherTest, KeepsALockWhereStatNamesTheDeviceOtherwise) {
+  const ShortPauses pauses;
+  const OverlaidFile payment{"payment.xml", "<pay/>"};
+  const RecordLock lock{payment.path(), O_RDONLY, F_RDLCK};
+  FsWatcher watcher{&pool, payment.folder(), ".*"};
+  watcher.setWatchOptions(FsWatcher::OPEN_CHECK);
+  watcher.setEnableRaisingEvents(true);
+
+  EXPECT_THAT(nextPaths(3), Each(payment.path()));
+  EXPECT_EQ(lockSeenFromOutside(payment.path()), heldByThisProcess(F_RDLCK));
 }
 
 TEST_F(FsWatcherTest, KeepsALockTakenWhileItWaitsForRoomInThePool) {
