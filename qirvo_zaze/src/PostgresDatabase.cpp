@@ -1,6 +1,8 @@
 #include "PostgresDatabase.h"
 
 #include <boost/lexical_cast.hpp>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -55,9 +57,10 @@ std::optional<std::string> portalIn(const DataSet& set) {
   return name;
 }
 
-/// All rows of the portal, or no more than that many.
+/// All rows of the portal, or no more than that many. FETCH takes a signed 32-bit count: above it, all rows.
 std::string fetchFrom(const std::string& portal, unsigned int rows) {
-  const std::string count = rows == 0 ? "ALL" : "FORWARD " + std::to_string(rows);
+  const bool all = rows == 0 || rows > static_cast<unsigned int>(std::numeric_limits<std::int32_t>::max());
+  const std::string count = all ? "ALL" : "FORWARD " + std::to_string(rows);
   return "FETCH " + count + " FROM \"" + portal + '"';
 }
 

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "Base64.h"
 #include "DatabaseProvider.h"
@@ -166,18 +168,21 @@ TEST_F(Postgres, FollowsARefCursorWithAndWithoutATransaction) {
   EXPECT_THROW(m_Database->EndTransaction(COMMIT), DBErrorException);
 }
 
-TEST_F(Postgres, GivesNoMoreRowsOfARefCursorThanAsked) {
+TEST_F(Postgres, GivesNoMoreRowsThanAskedOfAQueryOrARefCursor) {
   m_Server.sql(R"(create function five() returns refcursor as $$ declare c refcursor; begin
                       open c for select generate_series(1, 5) as id; return c; end $$ language plpgsql)");
+  constexpr unsigned int largestCount = std::numeric_limits<std::int32_t>::max();
   const std::string all = "ID=1; ID=2; ID=3; ID=4; ID=5";
   const struct {
     unsigned int fetchRows;
     std::string rows;
-  } cases[] = {{0, all}, {1, "ID=1"}, {2, "ID=1; ID=2"}, {5, all}, {9, all}};
+  } cases[] = {{0, all}, {1, "ID=1"},         {2, "ID=1; ID=2"},       {5, all},
+               {9, all}, {largestCount, all}, {largestCount + 1, all}, {std::numeric_limits<unsigned int>::max(), all}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fetchRows);
     EXPECT_EQ(rowsOf(m_Database->ExecuteQuery(SP, "five", false, c.fetchRows)), c.rows);
     EXPECT_EQ(rowsOf(m_Database->ExecuteQueryCached(SP, "five", ParametersVector{}, false, c.fetchRows)), c.rows);
+    EXPECT_EQ(rowsOf(m_Database->ExecuteQuery(TEXT, "select generate_series(1, 5) as id", false, c.fetchRows)), c.rows);
   }
 }
 
