@@ -32,6 +32,14 @@ std::optional<char32_t> takeMultiByteCharacter(std::string_view& text) {
   return character;
 }
 
+constexpr bool isControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+void appendEscaped(std::string& text, char byte) {
+  constexpr char DIGITS[] = "0123456789ABCDEF";
+  const auto value = static_cast<unsigned char>(byte);
+  text += {'\\', 'x', DIGITS[value >> 4], DIGITS[value & 0xF]};
+}
+
 // The loops below use this form: a call to the exported function could not be inlined.
 inline std::optional<char32_t> take(std::string_view& text) {
   const auto lead = static_cast<unsigned char>(text[0]);
@@ -114,6 +122,23 @@ std::string toXmlText(std::string_view text) {
   while (!text.empty()) {
     const auto character = take(text);
     append(result, isXmlCharacter(character) ? *character : REPLACEMENT_CHARACTER);
+  }
+  return result;
+}
+
+std::string escaped(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  while (!text.empty()) {
+    const std::string_view rest = text;
+    const auto character = take(text);
+    const std::string_view bytes = rest.substr(0, rest.size() - text.size());
+    if (!character || isControlCharacter(*character)) {
+      for (const char byte : bytes) appendEscaped(result, byte);
+      continue;
+    }
+    if (*character == '\\') result += '\\';
+    result += bytes;
   }
   return result;
 }

@@ -33,4 +33,8 @@ QIRVO_UTILS_API std::optional<char32_t> firstNonXmlCharacter(std::string_view te
 /// The text with the replacement character for whatever XML 1.0 cannot hold.
 QIRVO_UTILS_API std::string toXmlText(std::string_view text);
 
+/// The text as one line that shows each of its bytes: every control character (C0, DEL and C1) and every byte that is
+/// not UTF-8 becomes "\x" and two upper-case hexadecimal digits for each of its bytes, and a backslash becomes two.
+QIRVO_UTILS_API std::string escaped(std::string_view text);
+
 }  // namespace Qirvo::Utf8

@@ -82,6 +82,21 @@ TEST(Utf8, CutsBetweenCharacters) {
   EXPECT_EQ(Utf8::truncated("a😀b", 9), "a😀b");
 }
 
+TEST(Utf8, EscapesWhatCouldBreakOrDisguiseALine) {
+  const struct {
+    std::string text, escaped;
+  } cases[] = {{"Zahlung für Müller € 😀 \"x\" [y]", "Zahlung für Müller € 😀 \"x\" [y]"},
+               {"a\nb\r\tc", "a\\x0Ab\\x0D\\x09c"},
+               {std::string{"\0\x1B[2J\x7F", 6}, "\\x00\\x1B[2J\\x7F"},
+               {"\u0085\u009B\u00A0", "\\xC2\\x85\\xC2\\x9B\u00A0"},
+               {"\xFF\xC3 \xE2\x82 \xED\xA0\x80", "\\xFF\\xC3 \\xE2\\x82 \\xED\\xA0\\x80"},
+               {"C:\\x0A\\", "C:\\\\x0A\\\\"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(Utf8::escaped(c.text), c.escaped);
+  }
+}
+
 TEST(Secrets, MasksPasswordsWhereverTheyStand) {
   const struct {
     const char *name, *value, *shown;
