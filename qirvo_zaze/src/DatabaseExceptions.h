@@ -25,9 +25,14 @@ class QIRVO_ZAZE_API DBErrorException : public AppException {
   /// The SQLSTATE of a statement that the driver refused, or of a refused commit; otherwise empty.
   const std::string& code() const { return m_Code; }
   void setCode(const std::string& code) { m_Code = code; }
+  /// The first line of the driver's message for that statement or commit; otherwise empty. The lines after it may
+  /// quote the data that was refused, as PostgreSQL's "DETAIL: Failing row contains (...)" does.
+  const std::string& reason() const { return m_Reason; }
+  void setReason(const std::string& reason) { m_Reason = reason; }
 
  private:
   std::string m_Code;
+  std::string m_Reason;
 };
 
 /// An Informix connection was found to be lost.

@@ -9,6 +9,7 @@ namespace Qirvo {
 namespace {
 
 constexpr std::string_view STATE_LABEL = " SQLSTATE: ";
+constexpr std::string_view MESSAGE_LABEL = " SQLMESSAGE: ";
 
 struct Record {
   char state[SQL_SQLSTATE_SIZE + 1] = {};
@@ -32,11 +33,19 @@ std::optional<Record> readRecord(short handleType, void* handle, SQLSMALLINT num
 /// Not all of class 08: a server also reports a refused request or its own links to other servers with it.
 bool meansLostConnection(std::string_view state) { return state == "08S01" || state == "08003" || state == "08007"; }
 
-// No prefix holds the label, so its first appearance is the first record's.
+// No prefix holds a label, and a state or a code none, so a label's first appearance is the first record's.
+std::string_view afterFirst(std::string_view label, std::string_view text) {
+  const auto start = text.find(label);
+  return start == std::string_view::npos ? std::string_view{} : text.substr(start + label.size());
+}
+
 std::string firstState(std::string_view text) {
-  const auto label = text.find(STATE_LABEL);
-  if (label == std::string_view::npos) return {};
-  return std::string{text.substr(label + STATE_LABEL.size(), SQL_SQLSTATE_SIZE)};
+  return std::string{afterFirst(STATE_LABEL, text).substr(0, SQL_SQLSTATE_SIZE)};
+}
+
+std::string firstMessageLine(std::string_view text) {
+  const std::string_view message = afterFirst(MESSAGE_LABEL, text);
+  return std::string{message.substr(0, message.find_first_of("\r\n"))};
 }
 
 }  // namespace
@@ -45,7 +54,8 @@ ODBCDiagnostics ODBCDiagnostics::read(short handleType, void* handle, std::strin
   ODBCDiagnostics diagnostics;
   for (SQLSMALLINT number = 1; const auto record = readRecord(handleType, handle, number); ++number) {
     diagnostics.text += std::string{recordPrefix} + std::string{STATE_LABEL} + record->state +
-                        " SQLCODE: " + std::to_string(record->nativeError) + " SQLMESSAGE: " + record->message;
+                        " SQLCODE: " + std::to_string(record->nativeError) + std::string{MESSAGE_LABEL} +
+                        record->message;
     diagnostics.nativeError = record->nativeError;
     diagnostics.showsLostConnection |= meansLostConnection(record->state);
   }
@@ -56,6 +66,7 @@ DBErrorException ODBCDiagnostics::failure(const std::string& message, std::strin
                                           const NameValueCollection* additionalInfo) {
   DBErrorException error{message, EventType::Error, additionalInfo};
   error.setCode(firstState(text));
+  error.setReason(firstMessageLine(text));
   return error;
 }
 

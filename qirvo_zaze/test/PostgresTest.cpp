@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "Base64.h"
 #include "DatabaseProvider.h"
@@ -295,13 +296,18 @@ TEST_F(Postgres, ShowsOthersOnlyWhatIsCommitted) {
   EXPECT_EQ(storedIds(), "1,3");
 }
 
-std::string codeOf(const std::function<void()>& work) {
+std::optional<DBErrorException> refusalOf(const std::function<void()>& work) {
   try {
     work();
   } catch (const DBErrorException& error) {
-    return error.code();
+    return error;
   }
-  return "none";
+  return std::nullopt;
+}
+
+std::string codeOf(const std::function<void()>& work) {
+  const auto refusal = refusalOf(work);
+  return refusal ? refusal->code() : "none";
 }
 
 TEST_F(Postgres, ReportsACommitThatTheServerRefuses) {
@@ -333,6 +339,32 @@ TEST_F(Postgres, GivesTheStateOfARefusedStatementAsItsCode) {
   m_Server.sql("alter database postgres set default_transaction_read_only = on");
   const auto readOnly = m_Server.connect();
   EXPECT_EQ(codeOf([&] { readOnly->ExecuteNonQuery(TEXT, "insert into t values (1, 'a')"); }), "25006");
+}
+
+TEST_F(Postgres, GivesTheFirstLineOfARefusalAsItsReason) {
+  m_Server.sql(R"(create table t(id int check (id > 0), name text unique deferrable initially deferred);
+      create function refuse(text) returns int as $$ begin raise exception '%', $1; end $$ language plpgsql;)");
+  execute("insert into t values (1, 'secret')");
+  const struct {
+    const char* statement;
+    std::string reason;
+  } cases[] = {{"insert into t values (0, e'secret\\nDETAIL: made up')",
+                R"(ERROR: new row for relation "t" violates check constraint "t_id_check")"},
+               {"select refuse(e'first\\rsecond\\nthird')", "ERROR: first"},
+               {"insert into absent values (1)", R"(ERROR: relation "absent" does not exist;)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const auto refusal = refusalOf([&] { execute(c.statement); });
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->reason(), c.reason);
+  }
+
+  m_Database->BeginTransaction();
+  execute("insert into t values (2, 'secret')");
+  const auto refusal = refusalOf([&] { m_Database->EndTransaction(COMMIT); });
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->reason(), R"(ERROR: duplicate key value violates unique constraint "t_name_key")");
+  EXPECT_THAT(refusal->what(), HasSubstr("secret"));
 }
 
 TEST_F(Postgres, WarnsOfANoticeAndFailsAnUpdateOfNothing) {
