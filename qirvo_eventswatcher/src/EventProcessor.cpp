@@ -5,11 +5,13 @@
 
 #include "AbstractLogPublisher.h"
 #include "Base64.h"
+#include "DatabaseExceptions.h"
 #include "LogManager.h"
 #include "ThisThread.h"
 #include "Trace.h"
 #include "TraceLog.h"
 #include "TypeName.h"
+#include "Utf8.h"
 #include "XmlUtil.h"
 
 namespace Qirvo {
@@ -17,6 +19,15 @@ namespace {
 
 constexpr int MAX_DELIVERIES = 3;
 constexpr std::chrono::seconds RECOVERY_PAUSE{30};
+
+// Only the first line: PostgreSQL quotes the refused row, or the values of a key, on the lines after it.
+std::string refusalOf(const std::exception& error) {
+  if (const auto* refusal = dynamic_cast<const DBErrorException*>(&error)) {
+    return "SQLSTATE " + refusal->code() + ": " + refusal->reason();
+  }
+  const std::string_view text = error.what();
+  return std::string{text.substr(0, text.find_first_of("\r\n"))};
+}
 
 }  // namespace
 
@@ -168,7 +179,7 @@ std::optional<std::string> EventProcessor::upload(const AppException& event, boo
       QIRVO_TRACE("Unable to publish event to DB [" << error.what() << "]");
       if (!isOutage(error)) {
         if (!deadLettered) throw;
-        return error.what();
+        return refusalOf(error);
       }
       if (!ThisThread::Pause(RECOVERY_PAUSE)) throw;
     }
@@ -176,8 +187,9 @@ std::optional<std::string> EventProcessor::upload(const AppException& event, boo
 }
 
 void EventProcessor::reportUnstored(const std::string& messageId, const std::string& refusal) {
-  const std::string report =
-      "Event [" + Base64::decode(messageId) + "] moved to the dead-letter queue unstored [" + refusal + "]";
+  // A sender can choose part of a message id, and the data can choose the words of a refusal.
+  const std::string report = "Event [" + Utf8::escaped(Base64::decode(messageId)) +
+                             "] moved to the dead-letter queue unstored [" + Utf8::escaped(refusal) + "]";
   QIRVO_TRACE(report);
   writeToStandardError(report + "\n");
 }

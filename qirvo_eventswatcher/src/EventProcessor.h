@@ -49,7 +49,8 @@ class EventProcessor {
   void ProcessEvent(const std::string& messageId);
   AppException readEvent(std::string_view text);
   AppException replacementFor(std::string_view text, const std::string& detail);
-  /// Waits out every outage. Returns the database's refusal of an event that is to leave for the dead-letter queue.
+  /// Waits out every outage. Returns what the database said of an event that is to leave for the dead-letter queue:
+  /// the SQLSTATE and the first line of its refusal.
   std::optional<std::string> upload(const AppException& event, bool deadLettered);
   void reportUnstored(const std::string& messageId, const std::string& refusal);
 

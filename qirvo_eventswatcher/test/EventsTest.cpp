@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <sstream>
+
+#include "AbstractLogPublisher.h"
 #include "Base64.h"
 #include "JmsPeer.h"
 #include "Site.h"
@@ -8,7 +11,9 @@ namespace Qirvo::Testing {
 namespace {
 
 using testing::AllOf;
+using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 TEST(StoredEvents, KeepEveryField) {
   Site site;
@@ -96,27 +101,58 @@ TEST(StoredEvents, StandInOnceForEachMessageOfAnotherKind) {
   EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 2);
 }
 
+/// The lines of the text that hold the part.
+std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
+  std::vector<std::string> lines;
+  std::istringstream stream{text};
+  for (std::string line; std::getline(stream, line);) {
+    if (line.find(part) != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
 TEST(StoredEvents, GoToTheDeadLetterQueueAloneOnTheThirdRefusalOfTheirData) {
   Site site;
-  site.database.sql("ALTER TABLE events ADD CONSTRAINT fussy CHECK (message <> 'poison')");
-  const auto ids = site.publish({eventFrom("s", "before"), eventFrom("s", "poison"), eventFrom("s", "after")});
+  site.database.sql("ALTER TABLE events ADD CONSTRAINT fussy CHECK (message NOT LIKE 'poison%')");
+  AppException poison = eventFrom("s", "poison\nEvent [ID:forged] moved to the dead-letter queue unstored [made up]",
+                                  EventType::Error, {{"account", "DE02120300000000202051"}});
+  poison.setMachineName("far-away");
+  const auto ids = site.publish({eventFrom("s", "before"), poison});
+  // A Java sender chooses how the ids of its messages begin.
+  const TemporaryFolder files;
+  const std::string idPrefix = "ID:x\nEvent [ID:forged] moved to the dead-";
+  std::string javaId = outputOf(jmsPeer(
+      "send", site.broker.uri() + "?jms.connectionIDPrefix=ID:x%0AEvent%20%5BID:forged%5D%20moved%20to%20the%20dead-",
+      EVENT_QUEUE, "text\t" + files.write("poison", AbstractLogPublisher::FormatException(poison))));
+  javaId.pop_back();
+  ASSERT_THAT(javaId, testing::StartsWith(idPrefix));
+  site.publish({eventFrom("s", "after")});
+
   WatcherProcess watcher{site.configuration()};
   site.await("SELECT message FROM events WHERE sessionid = 's' ORDER BY id", "before\nafter");
   EXPECT_EQ(watcher.stop(), 0);
 
   EXPECT_EQ(site.depth(EVENT_QUEUE), 0);
-  EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 1);
+  EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 2);
   const auto helper = site.connect();
   helper->openQueue(DEAD_LETTER_QUEUE);
   ManagedBuffer letter;
   helper->getOne(&letter);
-  EXPECT_THAT(letter.str(), HasSubstr("<Message>poison</Message>"));
+  EXPECT_THAT(letter.str(), HasSubstr("<Message>poison"));
 
   const std::string traces = watcher.traces();
-  EXPECT_EQ(occurrences(traces, "Unable to publish event to DB"), 3) << traces;
-  EXPECT_EQ(occurrences(traces, "Getting one message failed [-2]"), 1);
-  EXPECT_THAT(watcher.process().errors(),
-              AllOf(HasSubstr("Event [" + ids[1] + "] moved to the dead-letter queue unstored ["), HasSubstr("fussy")));
+  EXPECT_EQ(occurrences(traces, "Unable to publish event to DB"), 6) << traces;
+  EXPECT_EQ(occurrences(traces, "Getting one message failed [-2]"), 2);
+  const std::string errors = watcher.process().errors();
+  const std::string refusal =
+      "] moved to the dead-letter queue unstored [SQLSTATE 23514: ERROR: new row for relation \"events\" violates "
+      "check constraint \"fussy\"]";
+  EXPECT_THAT(linesWith(errors, "dead-letter"),
+              ElementsAre("Event [" + ids[1] + refusal, "Event [ID:x\\x0AEvent [ID:forged] moved to the dead-" +
+                                                            javaId.substr(idPrefix.size()) + refusal))
+      << errors;
+  EXPECT_THAT(errors, AllOf(Not(HasSubstr("poison")), Not(HasSubstr("far-away")), Not(HasSubstr("DE02")),
+                            Not(HasSubstr("Failing row"))));
 }
 
 TEST(StoredEvents, AreCommittedDespiteAWarningOfTheDatabase) {
