@@ -23,6 +23,7 @@ class PrivateBroker {
 
   /// "tcp://127.0.0.1:<port>"; the same after a restart.
   std::string uri() const { return "tcp://127.0.0.1:" + std::to_string(m_Port); }
+  int port() const { return m_Port; }
   int securePort() const { return m_SecurePort; }
   /// The broker's process, while it runs.
   pid_t pid() const { return m_Process.value().pid(); }
