@@ -51,15 +51,18 @@ void Connection::breakOnFailure(Action action) {
   throw cms::CMSException(m_Failure);
 }
 
-// The timeout bounds each silence, so a large message may take as long as it needs; the deadline ends a chatter of
-// frames that are not the one awaited.
+// Once the connection is established, the timeout bounds each silence, so a large message may take as long as it
+// needs; the deadline ends a chatter of frames that are not the one awaited. Until then, the stream holds the whole
+// greeting to one deadline of its own.
 template <class Condition>
 void Connection::await(Condition isMet, milliseconds delay) {
   breakOnFailure([&] {
     const auto deadline = steady_clock::now() + m_Timeout + delay;
     while (!isMet()) {
       if (steady_clock::now() > deadline || !readFrame(m_Timeout + delay)) {
-        throw cms::CMSException("The broker did not answer within " + std::to_string(m_Timeout.count()) + " ms");
+        throw cms::CMSException((m_Established ? "The broker did not answer within "
+                                               : "The broker did not finish its greeting and the login within ") +
+                                std::to_string(m_Timeout.count()) + " ms");
       }
     }
   });
@@ -85,6 +88,8 @@ Connection::Connection(const BrokerAddress& address, const TlsSettings* tls)
     throw cms::CMSException("The broker speaks OpenWire " + std::to_string(m_BrokerVersion) + ", which is too old");
   }
   call(OpenWire::connectionInfo(m_Id, address.user, address.password));
+  m_Stream->established();
+  m_Established = true;
 }
 
 void Connection::call(OpenWire::Command command) {

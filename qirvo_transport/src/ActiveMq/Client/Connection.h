@@ -24,6 +24,8 @@ class Connection {
   /// Tries the URI's addresses in order. With TLS settings, every one of them is reached over TLS.
   static std::unique_ptr<Connection> open(const std::string& uri, const TlsSettings* tls);
 
+  /// The TCP connection may take the address's connect timeout; the TLS handshake, the broker's greeting and the
+  /// login then have the address's timeout in all, however the broker spreads what it sends.
   Connection(const BrokerAddress& address, const TlsSettings* tls);
 
   const std::string& id() const { return m_Id; }
@@ -74,6 +76,7 @@ class Connection {
   std::unique_ptr<Stream> m_Stream;  ///< null once the connection is broken
   std::string m_Failure;
   std::chrono::milliseconds m_Timeout;
+  bool m_Established = false;
   std::string m_Id;
   std::int64_t m_LastNumber = 0;
   std::int32_t m_LastCommand = 0;

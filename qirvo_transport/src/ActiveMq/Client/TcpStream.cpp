@@ -46,7 +46,10 @@ TcpStream::TcpStream(const BrokerAddress& address) : m_WriteTimeout(address.time
   std::error_code error;
   for (const addrinfo* target = targets.get(); target; target = target->ai_next) {
     error = connect(*target, address.connectTimeout);
-    if (!error) return;
+    if (!error) {
+      m_EstablishBy = steady_clock::now() + address.timeout;
+      return;
+    }
   }
   throw cms::CMSException(error.message());
 }
@@ -97,14 +100,18 @@ void TcpStream::close() {
   if (m_Socket >= 0) ::close(std::exchange(m_Socket, -1));
 }
 
+// Past the deadline nothing more is taken, even what has arrived: a peer that keeps sending cannot hold a connect
+// either.
 bool TcpStream::becomesReady(short event, milliseconds wait) const {
-  const auto deadline = steady_clock::now() + wait;
+  const auto start = steady_clock::now();
+  if (start >= m_EstablishBy) return false;
+  const auto deadline = std::min(start + wait, m_EstablishBy);
   pollfd watched{m_Socket, event};
   for (;;) {
-    const auto limit = std::clamp<milliseconds::rep>(wait.count(), 0, std::numeric_limits<int>::max());
+    const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now());
+    const auto limit = std::clamp<milliseconds::rep>(left.count(), 0, std::numeric_limits<int>::max());
     const int ready = poll(&watched, 1, static_cast<int>(limit));
     if (ready >= 0 || errno != EINTR) return ready > 0;
-    wait = std::chrono::ceil<milliseconds>(deadline - steady_clock::now());
   }
 }
 

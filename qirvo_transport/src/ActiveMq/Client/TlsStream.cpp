@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "ActiveMq/Cms/CMSException.h"
 #include "Narrow.h"
@@ -94,12 +95,14 @@ void TlsStream::write(std::string_view bytes) {
   }
 }
 
-void TlsStream::handshake(std::chrono::milliseconds wait) {
+void TlsStream::handshake(std::chrono::milliseconds timeout) {
   for (;;) {
     ERR_clear_error();
     const int result = SSL_connect(m_Tls.get());
     if (result == 1) return flush();
-    if (!feed(result, wait)) fail("The broker did not finish the TLS handshake in time");
+    if (!feed(result, timeout)) {
+      fail("The broker did not finish the TLS handshake within " + std::to_string(timeout.count()) + " ms");
+    }
   }
 }
 

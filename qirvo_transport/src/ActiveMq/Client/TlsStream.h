@@ -16,9 +16,11 @@ class TlsStream : public Stream {
 
   bool read(std::string& bytes, std::chrono::milliseconds wait) override;
   void write(std::string_view bytes) override;
+  void established() override { m_Tcp.established(); }
 
  private:
-  void handshake(std::chrono::milliseconds wait);
+  /// Waits no longer than the TCP stream's deadline.
+  void handshake(std::chrono::milliseconds timeout);
   /// After an operation that did not succeed: gets it more input. False when none came within the wait.
   bool feed(int result, std::chrono::milliseconds wait);
   void flush();
