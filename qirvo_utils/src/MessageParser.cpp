@@ -1,16 +1,14 @@
 #include "MessageParser.h"
 
-#include <memory>
 #include <stdexcept>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
+#include "CountedInput.h"
 #include "ScopeExit.h"
-#include "StartTagCensus.h"
 #include "ThisThread.h"
 #include "Utf8.h"
 
@@ -18,48 +16,6 @@ namespace Qirvo {
 namespace {
 
 constexpr XMLCh TOO_MANY_ATTRIBUTES[] = u"an element has too many attributes";
-
-using Excess = std::optional<StartTagCensus::Place>;
-
-// The library's work on a start tag grows with the square of its attributes, so they are counted before it reads them.
-// At the first start tag with too many, the stream ends: the library then fails on a message cut short, or stops.
-class CountedStream : public xercesc::BinInputStream {
- public:
-  CountedStream(xercesc::BinInputStream* stream, Excess& excess) : m_Stream(stream), m_Excess(excess) {}
-
-  XMLFilePos curPos() const override { return m_Stream->curPos(); }
-  const XMLCh* getContentType() const override { return m_Stream->getContentType(); }
-
-  XMLSize_t readBytes(XMLByte* bytes, XMLSize_t most) override {
-    if (m_Excess) return 0;
-    const XMLSize_t read = m_Stream->readBytes(bytes, most);
-    m_Excess = m_Census.read(bytes, read);
-    return m_Excess ? 0 : read;
-  }
-
- private:
-  std::unique_ptr<xercesc::BinInputStream> m_Stream;
-  StartTagCensus m_Census{MessageParser::MAX_ATTRIBUTES};
-  Excess& m_Excess;
-};
-
-class CountedInput : public xercesc::InputSource {
- public:
-  CountedInput(const xercesc::InputSource& input, Excess& excess)
-      : InputSource(input.getSystemId(), input.getPublicId()), m_Input(input), m_Excess(excess) {
-    setEncoding(input.getEncoding());
-    setIssueFatalErrorIfNotFound(input.getIssueFatalErrorIfNotFound());
-  }
-
-  xercesc::BinInputStream* makeStream() const override {
-    xercesc::BinInputStream* stream = m_Input.makeStream();
-    return stream ? new CountedStream(stream, m_Excess) : nullptr;
-  }
-
- private:
-  const xercesc::InputSource& m_Input;
-  Excess& m_Excess;
-};
 
 }  // namespace
 
@@ -85,8 +41,9 @@ DocumentPtr MessageParser::parseMessage(std::string_view bytes) {
 DocumentPtr MessageParser::parseMessage(const xercesc::InputSource& input) {
   const ScopeExit dropHalfBuiltDocument{[this] { resetDocumentPool(); }};
   Excess excess;
+  m_DeclaredEncoding.reset();
   try {
-    parse(CountedInput{input, excess});
+    parse(CountedInput{input, excess, m_DeclaredEncoding});
   } catch (const std::runtime_error&) {
     if (!excess) throw;
   }
@@ -112,12 +69,14 @@ void MessageParser::startDocument() {
   XercesDOMParser::startDocument();
 }
 
-// The library's scanner accepts any "1.x", for which its document then throws a DOMException.
+// The library's scanner accepts any "1.x", for which its document then throws a DOMException. By now the library
+// reads in the encoding that it took up from the declaration.
 void MessageParser::XMLDecl(const XMLCh* version, const XMLCh* encoding, const XMLCh* standalone,
                             const XMLCh* actualEncoding) {
   if (const std::u16string_view number{version}; number != u"1.0" && number != u"1.1") {
     refuse(u"unsupported XML version");
   }
+  m_DeclaredEncoding = actualEncoding ? actualEncoding : u"";
   XercesDOMParser::XMLDecl(version, encoding, standalone, actualEncoding);
 }
 

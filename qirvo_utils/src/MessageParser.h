@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,7 @@ class QIRVO_UTILS_API MessageParser : public xercesc::XercesDOMParser {
   XercesDOMTreeErrorHandler m_Errors;
   xercesc::SecurityManager m_Limits;
   std::u16string m_SystemId;
+  std::optional<std::u16string> m_DeclaredEncoding;
   std::size_t m_Depth = 0;
   std::vector<std::size_t> m_Namespaces;
   std::size_t m_NamespacesInScope = 0;

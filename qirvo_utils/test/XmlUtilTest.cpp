@@ -1,7 +1,10 @@
 #include "XmlUtil.h"
 
 #include <future>
+#include <xercesc/framework/MemBufInputSource.hpp>
 
+#include "Base64.h"
+#include "Encodings.h"
 #include "Expectations.h"
 #include "MessageParser.h"
 #include "Samples.h"
@@ -12,6 +15,8 @@ namespace Qirvo {
 namespace {
 
 using testing::AllOf;
+using Testing::encoded;
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -49,6 +54,30 @@ std::string utf16(const std::string& text) {
   return bytes;
 }
 
+/// The text as UTF-7 that writes every character in Base64, markup too.
+std::string utf7(const std::string& text) {
+  std::string bigEndian;
+  for (const char16_t unit : Utf8::toUtf16(text)) {
+    bigEndian += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+  }
+  std::string base64 = Base64::encode(bigEndian);
+  std::erase(base64, '=');
+  return "+" + base64 + "-";
+}
+
+std::string declaring(std::string_view encoding) {
+  return "<?xml version='1.0' encoding='" + std::string{encoding} + "'?>";
+}
+
+std::string whyItFails(std::string_view message) {
+  try {
+    parse(message);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "parsed";
+}
+
 TEST(XmlUtil, RefusesMalformedAndHostileMessagesAndThenCarriesOn) {
   const Testing::TemporaryFolder folder;
   const std::string secret = folder.write("secret", "secret");
@@ -76,6 +105,7 @@ TEST(XmlUtil, RefusesMalformedAndHostileMessagesAndThenCarriesOn) {
       {utf16("<a" + attributes(1000) + "/>"), "too many attributes"},
       {"<!DOCTYPE a [<!ENTITY e \"<b" + attributes(300) + "/>\">]><a>&e;</a>", "too many attributes"},
       {repeated("<a" + namespaces(20, "p") + ">", 7) + repeated("</a>", 7), "too many namespaces"},
+      {declaring("NOPE-42") + "<a/>", "unable to create converter for 'NOPE-42' encoding"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 80));
@@ -102,6 +132,77 @@ TEST(XmlUtil, LimitsDoNotTouchLargeHonestMessages) {
     const DocumentPtr document = parse(message);
     EXPECT_EQ(document->getDocumentElement()->getLastChild()->getAttributes()->getLength(),
               MessageParser::MAX_ATTRIBUTES);
+  }
+}
+
+TEST(XmlUtil, CountsAttributesInTheEncodingThatTheLibraryReads) {
+  // The library reads a declaration in the encoding that it guesses from the first bytes, and the rest in the one
+  // that the declaration names.
+  const std::string element = "\n<a" + namespaces(40'000, "p") + attributes(40'000, "p") + "/>";
+  const std::string refusal = whyItFails(declaring("UTF-8") + element);
+  ASSERT_THAT(refusal, HasSubstr(" line 2, column "));
+  ASSERT_THAT(refusal, EndsWith("too many attributes"));
+
+  const struct {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"IBM037", declaring("IBM037") + encoded(u"IBM037", element)},
+      {"IBM500 after a comment", declaring("IBM500") + encoded(u"IBM500", "<!-- [!] -->" + element)},
+      {"UTF-16LE", declaring("UTF-16LE") + encoded(u"UTF-16LE", element)},
+      {"UTF-16BE", declaring("UTF-16BE") + encoded(u"UTF-16BE", element)},
+      {"UCS-4LE", declaring("UCS-4LE") + encoded(u"UCS-4LE", element)},
+      {"the library's own UTF-16", declaring("XERCES-XMLCH") + encoded(u"UTF-16LE", element)},
+      {"UTF-7 in Base64", declaring("UTF-7") + utf7(element)},
+      {"UTF-8 after a UTF-16 byte order mark", utf16(declaring("UTF-8")) + element},
+      {"IBM037 after a declaration in UTF-16", utf16(declaring("IBM037")) + encoded(u"IBM037", element)},
+      {"IBM500 after a declaration in IBM037", encoded(u"IBM037", declaring("IBM500")) + encoded(u"IBM500", element)},
+      {"IBM037 after a declaration in UCS-4", encoded(u"UCS-4LE", declaring("IBM037")) + encoded(u"IBM037", element)},
+      {"IBM037 after a UTF-8 byte order mark", "\xEF\xBB\xBF" + declaring("IBM037") + encoded(u"IBM037", element)},
+      {"IBM037 declared otherwise", "<?xml\tversion=\"1.0\" encoding = \"ibm037\" ?>" + encoded(u"IBM037", element)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(whyItFails(c.message), refusal);
+  }
+
+  // An input that names its encoding is read in that one.
+  const std::string bytes = encoded(u"IBM037", element);
+  xercesc::MemBufInputSource input{reinterpret_cast<const XMLByte*>(bytes.data()), bytes.size(), u"named"};
+  input.setEncoding(u"IBM037");
+  MessageParser parser;
+  EXPECT_THROW_TEXT(parser.parseMessage(input), std::runtime_error, EndsWith(refusal.substr(refusal.find(" line "))));
+}
+
+TEST(XmlUtil, ReadsHonestMessagesInEveryEbcdicCodePage) {
+  // The code pages put "!", "[", "]" and "|" in different places. Where they are no start tag, "=" counts for nothing.
+  const std::string equals = repeated("=", 300);
+  const std::string body = "\n<r><!-- " + equals + " ! --><![CDATA[" + repeated("a=b", 300) + "]]><?pi " + equals +
+                           " ! [] ?><c" + attributes(MessageParser::MAX_ATTRIBUTES, "a", "[!|]") + ">[!|]</c></r>";
+  // Those that the library names, itself or through ICU, and in which the test can write the message.
+  constexpr const char16_t* pages[] = {
+      u"IBM037",  u"IBM1047", u"IBM1140", u"IBM273",  u"IBM277",  u"IBM278",  u"IBM280",  u"IBM284",  u"IBM285",
+      u"IBM297",  u"IBM424",  u"IBM500",  u"IBM838",  u"IBM870",  u"IBM871",  u"IBM875",  u"IBM918",  u"IBM933",
+      u"IBM935",  u"IBM937",  u"IBM939",  u"IBM1025", u"IBM1026", u"IBM1097", u"IBM1112", u"IBM1122", u"IBM1123",
+      u"IBM1130", u"IBM1132", u"IBM1137", u"IBM1141", u"IBM1142", u"IBM1143", u"IBM1144", u"IBM1145", u"IBM1146",
+      u"IBM1147", u"IBM1148", u"IBM1149", u"IBM1153", u"IBM1154", u"IBM1155", u"IBM1156", u"IBM1157", u"IBM1158",
+      u"IBM1160", u"IBM1164", u"IBM4971", u"IBM12712"};
+  for (const std::u16string_view page : pages) {
+    const std::string name = Utf8::fromUtf16(page);
+    const std::string declaration = declaring(name);
+    const std::string spaced = "<?xml\tversion='1.0'\nencoding='" + name + "'?>";
+    SCOPED_TRACE(name);
+    for (const std::string& message :
+         {declaration + encoded(page, body), encoded(page, declaration + body), spaced + encoded(page, body)}) {
+      const DocumentPtr document = parse(message);
+      const xercesc::DOMElement& root = *document->getDocumentElement();
+      EXPECT_EQ(XmlUtil::XMLChtoString(root.getFirstChild()->getNodeValue()), " " + equals + " ! ");
+      EXPECT_EQ(XmlUtil::XMLChtoString(root.getChildNodes()->item(2)->getNodeValue()), equals + " ! [] ");
+      EXPECT_EQ(Dom::text(root), repeated("a=b", 300) + "[!|]");
+      const auto& crowded = static_cast<const xercesc::DOMElement&>(*root.getLastChild());
+      EXPECT_EQ(Dom::attributes(crowded).getCount(), MessageParser::MAX_ATTRIBUTES);
+      EXPECT_EQ(Dom::attribute(crowded, "a0"), "[!|]");
+    }
   }
 }
 
