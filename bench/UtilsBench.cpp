@@ -7,6 +7,7 @@
 
 #include "Base64.h"
 #include "Comparison.h"
+#include "Encodings.h"
 #include "Narrow.h"
 #include "Samples.h"
 #include "XmlUtil.h"
@@ -47,19 +48,24 @@ std::string crowdedElementOf(std::size_t attributes) {
   return text + "/>";
 }
 
-void compareRefusing() {
-  const std::string honest = honestMessageOf(TWO_MB);
-  const std::string crowded = crowdedElementOf(200'000);
-  const auto refuse = [&] {
+Work refusing(const std::string& message) {
+  return [&message] {
     try {
-      XmlUtil::DeserializeFromString(crowded);
+      XmlUtil::DeserializeFromString(message);
     } catch (const std::runtime_error&) {
       return;
     }
     throw std::logic_error("A message of 200,000 attributes was parsed");
   };
+}
+
+void compareRefusing() {
+  const std::string honest = honestMessageOf(TWO_MB);
+  const std::string crowded = crowdedElementOf(200'000);
+  const std::string declared = "<?xml version='1.0' encoding='IBM037'?>" + Testing::encoded(u"IBM037", crowded);
   const auto parse = [&] { const DocumentPtr document{XmlUtil::DeserializeFromString(honest)}; };
-  compare("refuse 2 MB of 200,000 attributes / parse 2 MB of payments", refuse, parse, atMost(2));
+  compare("refuse 2 MB of 200,000 attributes / parse 2 MB of payments", refusing(crowded), parse, atMost(2));
+  compare("refuse them after a switch to IBM037 / parse 2 MB of payments", refusing(declared), parse, atMost(2));
 }
 
 void compareBase64() {
