@@ -11,17 +11,8 @@
 namespace Qirvo {
 namespace {
 
-bool isSpace(char16_t character) {
-  return character == ' ' || character == '\t' || character == '\r' || character == '\n';
-}
-
-// A byte order mark comes decoded, or as the UTF-8 bytes that stand for themselves.
-bool opensWithDeclaration(std::u16string_view start) {
-  for (const std::u16string_view mark : {u"\uFEFF", u"\u00EF\u00BB\u00BF"}) {
-    if (start.starts_with(mark)) start.remove_prefix(mark.size());
-  }
-  return start.starts_with(u"<?xml") && start.size() > 5 && isSpace(start[5]);
-}
+// Bytes are decoded a slice at a time, so that a refusal leaves the rest of a read undecoded.
+constexpr std::size_t SLICE = 16 * 1024;
 
 class CountedStream : public xercesc::BinInputStream {
  public:
@@ -62,14 +53,15 @@ class CountedStream : public xercesc::BinInputStream {
     const auto guessed = xercesc::XMLRecognizer::basicEncodingProbe(bytes, size);
     m_Decoder.emplace(guessed);
     std::size_t declaration = size;
-    const std::u16string_view start = m_Decoder->decodeThrough(bytes, declaration, u'>');
-    if (!opensWithDeclaration(start)) {
+    const std::u16string_view characters = m_Decoder->decodeDeclaration(bytes, declaration);
+    if (characters.empty()) {
       m_Decoder.emplace(guessed);
       return count(bytes, size);
     }
+    m_Census.read(characters);  // a declaration holds no start tag
     m_Pending.assign(bytes + declaration, bytes + size);
     m_Stage = Stage::DECLARATION;
-    return pass(start, declaration);
+    return declaration;
   }
 
   std::size_t readFully(XMLByte* bytes, std::size_t most) {
@@ -90,10 +82,10 @@ class CountedStream : public xercesc::BinInputStream {
     return size;
   }
 
-  XMLSize_t count(const XMLByte* bytes, std::size_t size) { return pass(m_Decoder->decode(bytes, size), size); }
-
-  XMLSize_t pass(std::u16string_view characters, std::size_t size) {
-    m_Excess = m_Census.read(characters);
+  XMLSize_t count(const XMLByte* bytes, std::size_t size) {
+    for (std::size_t done = 0; done < size && !m_Excess; done += SLICE) {
+      m_Excess = m_Census.read(m_Decoder->decode(bytes + done, std::min(SLICE, size - done)));
+    }
     return m_Excess ? 0 : size;
   }
 

@@ -14,6 +14,25 @@ using Transcoder = std::unique_ptr<xercesc::XMLTranscoder>;
 
 // What the library's reader asks of its transcoders.
 constexpr XMLSize_t BLOCK_SIZE = 16 * 1024;
+// Enough bytes of UTF-8 for a byte order mark, "<?xml" and a blank.
+constexpr std::size_t OPENING = 9;
+
+bool isBlank(char16_t character) {
+  return character == ' ' || character == '\t' || character == '\r' || character == '\n';
+}
+
+// A byte order mark comes decoded, or as the UTF-8 bytes that stand for themselves.
+bool opensWithDeclaration(std::u16string_view start) {
+  for (const std::u16string_view mark : {u"\uFEFF", u"\u00EF\u00BB\u00BF"}) {
+    if (start.starts_with(mark)) start.remove_prefix(mark.size());
+  }
+  return start.starts_with(u"<?xml") && start.size() > 5 && isBlank(start[5]);
+}
+
+std::u16string_view nothing(std::size_t& size) {
+  size = 0;
+  return {};
+}
 
 Transcoder made(xercesc::XMLTranscoder* transcoder, const XMLCh* name) {
   if (!transcoder) {
@@ -65,10 +84,11 @@ std::u16string_view MessageDecoder::decode(const XMLByte* bytes, std::size_t siz
   return {m_Characters.data(), made};
 }
 
-std::u16string_view MessageDecoder::decodeThrough(const XMLByte* bytes, std::size_t& size, char16_t last) {
+std::u16string_view MessageDecoder::decodeDeclaration(const XMLByte* bytes, std::size_t& size) {
   if (!m_Transcoder) {
-    const XMLByte* found = std::find(bytes, bytes + size, last);
-    if (found != bytes + size) size = static_cast<std::size_t>(found - bytes) + 1;
+    if (!opensWithDeclaration(decode(bytes, std::min(size, OPENING)))) return nothing(size);
+    const XMLByte* end = std::find(bytes, bytes + size, '>');
+    if (end != bytes + size) size = static_cast<std::size_t>(end - bytes) + 1;
     return decode(bytes, size);
   }
   // A few characters at a time, whose sizes tell where the last one ends.
@@ -78,9 +98,10 @@ std::u16string_view MessageDecoder::decodeThrough(const XMLByte* bytes, std::siz
   while (eaten < size) {
     const std::size_t from = made;
     const std::size_t used = transcode(bytes + eaten, size - eaten, made, FEW);
+    if (from == 0 && !opensWithDeclaration({m_Characters.data(), made})) return nothing(size);
     const auto characters = m_Characters.begin();
-    if (const auto found = std::find(characters + from, characters + made, last); found != characters + made) {
-      const auto through = found - characters + 1;
+    if (const auto end = std::find(characters + from, characters + made, '>'); end != characters + made) {
+      const auto through = end - characters + 1;
       size = eaten + std::accumulate(m_Sizes.begin() + from, m_Sizes.begin() + through, std::size_t{0});
       return {m_Characters.data(), static_cast<std::size_t>(through)};
     }

@@ -23,9 +23,10 @@ class MessageDecoder {
   /// The characters of the next bytes, valid until the next call. A character cut in two waits for the bytes that
   /// complete it. Throws the library's exception for bytes that the encoding does not have.
   std::u16string_view decode(const XMLByte* bytes, std::size_t size);
-  /// Of bytes that begin a message: the characters through the first `last`, or through the end; `size` becomes the
-  /// bytes that they take. It reads no further, so that bytes in another encoding beyond are left alone.
-  std::u16string_view decodeThrough(const XMLByte* bytes, std::size_t& size, char16_t last);
+  /// Of bytes that begin a message: the characters of the XML declaration that they open with, through its first ">"
+  /// or through the end, and `size` becomes the bytes that those take; nothing when they open with no declaration. It
+  /// reads no further, so that bytes in another encoding beyond are left alone.
+  std::u16string_view decodeDeclaration(const XMLByte* bytes, std::size_t& size);
 
  private:
   std::size_t transcode(const XMLByte* bytes, std::size_t size, std::size_t& made, std::size_t most);
