@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 #include <xercesc/util/BinInputStream.hpp>
 
@@ -58,7 +59,7 @@ class CountedStream : public xercesc::BinInputStream {
       m_Decoder.emplace(guessed);
       return count(bytes, size);
     }
-    m_Census.read(characters);  // a declaration holds no start tag
+    read(characters);  // a declaration holds no start tag
     m_Pending.assign(bytes + declaration, bytes + size);
     m_Stage = Stage::DECLARATION;
     return declaration;
@@ -84,10 +85,13 @@ class CountedStream : public xercesc::BinInputStream {
 
   XMLSize_t count(const XMLByte* bytes, std::size_t size) {
     for (std::size_t done = 0; done < size && !m_Excess; done += SLICE) {
-      m_Excess = m_Census.read(m_Decoder->decode(bytes + done, std::min(SLICE, size - done)));
+      const std::span<const XMLByte> slice{bytes + done, std::min(SLICE, size - done)};
+      m_Excess = m_Decoder->passesBytes() ? m_Census.read(slice) : read(m_Decoder->decode(slice.data(), slice.size()));
     }
     return m_Excess ? 0 : size;
   }
+
+  Excess read(std::u16string_view characters) { return m_Census.read(std::span{characters}); }
 
   std::unique_ptr<xercesc::BinInputStream> m_Stream;
   const XMLCh* m_NamedEncoding;

@@ -20,6 +20,8 @@ class MessageDecoder {
   /// An encoding as the library names it. Throws the library's TranscodingException when it has no transcoder for it.
   explicit MessageDecoder(std::u16string_view name);
 
+  /// True when the bytes stand for themselves and need no decoding.
+  bool passesBytes() const { return !m_Transcoder; }
   /// The characters of the next bytes, valid until the next call. A character cut in two waits for the bytes that
   /// complete it. Throws the library's exception for bytes that the encoding does not have.
   std::u16string_view decode(const XMLByte* bytes, std::size_t size);

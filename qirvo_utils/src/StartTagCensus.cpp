@@ -1,8 +1,11 @@
 #include "StartTagCensus.h"
 
+#include <xercesc/util/XercesDefs.hpp>
+
 namespace Qirvo {
 
-std::optional<StartTagCensus::Place> StartTagCensus::read(std::u16string_view characters) {
+template <class Character>
+std::optional<StartTagCensus::Place> StartTagCensus::read(std::span<const Character> characters) {
   for (std::size_t i = 0; i < characters.size(); ++i) {
     const char16_t character = characters[i];
     if (character == '\n') {
@@ -14,6 +17,9 @@ std::optional<StartTagCensus::Place> StartTagCensus::read(std::u16string_view ch
   m_Read += characters.size();
   return std::nullopt;
 }
+
+template std::optional<StartTagCensus::Place> StartTagCensus::read(std::span<const XMLByte>);
+template std::optional<StartTagCensus::Place> StartTagCensus::read(std::span<const char16_t>);
 
 bool StartTagCensus::step(char16_t character) {
   const char16_t previous = m_Previous;

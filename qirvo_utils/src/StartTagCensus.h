@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <optional>
-#include <string_view>
+#include <span>
 
 namespace Qirvo {
 
@@ -18,8 +18,10 @@ class StartTagCensus {
 
   explicit StartTagCensus(std::size_t maxAttributes) : m_MaxAttributes(maxAttributes) {}
 
-  /// Reads the next characters of the message; gives the place of the first attribute past the bound once one is read.
-  std::optional<Place> read(std::u16string_view characters);
+  /// Reads the next characters of the message, UTF-16 units or bytes that stand for themselves; gives the place of the
+  /// first attribute past the bound once one is read.
+  template <class Character>
+  std::optional<Place> read(std::span<const Character> characters);
 
  private:
   enum class State { TEXT, OPEN, BANG, COMMENT, CDATA, INSTRUCTION, DOCTYPE, DECLARATION, END_TAG, START_TAG };
