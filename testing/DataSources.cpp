@@ -35,6 +35,8 @@ Configuration& configuration() {
 
 }  // namespace
 
+void isolate() { configuration(); }
+
 std::string add(const std::string& settings) {
   std::string name = "source" + std::to_string(++configuration().count);
   std::ofstream{configuration().sources, std::ios::app} << "[" << name << "]\n" << settings << "\n";

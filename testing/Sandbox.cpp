@@ -1,6 +1,7 @@
 #include "Sandbox.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <system_error>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "DataSources.h"
 #include "LogManager.h"
 
 namespace Qirvo::Testing {
@@ -47,8 +49,14 @@ std::string unmarkedText(const fs::path& file) {
 
 // The XML parser is never terminated: other static objects may still hold its documents at exit.
 Sandbox::Sandbox() {
-  fs::current_path(m_Folder.path());
-  marks = {m_Folder.path(), {}};
+  // Other users, such as the database's owner, reach the folders made for them inside, and nothing else.
+  fs::permissions(m_Folder.path(), fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+  setenv("TMPDIR", m_Folder.path().c_str(), 1);
+  DataSources::isolate();
+  fs::create_directory(m_Work);
+  fs::permissions(m_Work, fs::perms::owner_all);
+  fs::current_path(m_Work);
+  marks = {m_Work, {}};
   xercesc::XMLPlatformUtils::Initialize();
 }
 
@@ -58,7 +66,7 @@ Sandbox::~Sandbox() {
 }
 
 void Sandbox::beginTest() {
-  const fs::path folder = fs::path{m_Folder.path()} / ("test-" + std::to_string(++m_Tests));
+  const fs::path folder = fs::path{m_Work} / ("test-" + std::to_string(++m_Tests));
   fs::create_directory(folder);
   fs::current_path(folder);
   marks.lengths.clear();

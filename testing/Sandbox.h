@@ -8,7 +8,10 @@
 namespace Qirvo::Testing {
 
 /// Where a test or benchmark program runs: the XML parser is initialised, and the working folder is a temporary one,
-/// so that trace files and other leavings vanish with it. The program's main function holds the only one.
+/// so that trace files and other leavings vanish with it. The temporary folders and the ODBC data sources of the
+/// program, and of every program that it starts, are made inside it too: nothing is left outside by a new run of the
+/// program, which ends without cleaning up, and no test reaches the user's own data sources. The program's main
+/// function holds the only one.
 class Sandbox {
  public:
   Sandbox();
@@ -23,6 +26,8 @@ class Sandbox {
 
  private:
   TemporaryFolder m_Folder;
+  /// Where the working folders are, apart from the temporary ones.
+  std::string m_Work = m_Folder / "work";
   unsigned m_Tests = 0;
 };
 
