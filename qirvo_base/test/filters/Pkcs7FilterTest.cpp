@@ -164,7 +164,13 @@ TYPED_TEST(Pkcs7, LeavesWhatItRefusedInItsOwnOutputButNotInAChains) {
 
 TYPED_TEST(Pkcs7, TrustsOnlyTheFileThatItIsGiven) {
   const std::string message = inBase64Lines(signedByOpenssl(this->m_Bank, PAYMENT));
-  setenv("SSL_CERT_FILE", this->m_Bank.certificate().c_str(), 1);
+  // The system's default trust store holds the signer, and must be left as it was for the tests after this one.
+  const struct DefaultTrust {
+    explicit DefaultTrust(const std::string& file) { setenv("SSL_CERT_FILE", file.c_str(), 1); }
+    DefaultTrust(const DefaultTrust&) = delete;
+    DefaultTrust& operator=(const DefaultTrust&) = delete;
+    ~DefaultTrust() { unsetenv("SSL_CERT_FILE"); }
+  } defaultTrust{this->m_Bank.certificate()};
   const TemporaryFolder folder;
 
   TypeParam withoutFile;
