@@ -23,7 +23,7 @@ constexpr char BEANS_START[] = R"(<beans xmlns="http://www.springframework.org/s
     xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:schemaLocation="
     http://www.springframework.org/schema/beans http://www.springframework.org/schema/beans/spring-beans-2.0.xsd
     http://activemq.apache.org/schema/core http://activemq.apache.org/schema/core/activemq-core.xsd">
-  <broker xmlns="http://activemq.apache.org/schema/core" useJmx="false" advisorySupport="false" dataDirectory=")";
+  <broker xmlns="http://activemq.apache.org/schema/core" useJmx="false" advisorySupport="false" )";
 
 /// The port is open well before the broker is ready; its greeting is what tells.
 bool greets(int port) {
@@ -80,14 +80,15 @@ std::string PrivateBroker::brokerLocation() const {
 
   // Without an XML configuration the broker starts faster.
   std::string list;
-  if (m_Settings.configuration.empty()) {
+  if (m_Settings.configuration.empty() && m_Settings.attributes.empty()) {
     for (const std::string& connector : connectors) list += (list.empty() ? "" : ",") + connector;
     return "broker:(" + list + ")?useJmx=false&advisorySupport=false&dataDirectory=" + m_Data.path();
   }
   for (const std::string& connector : connectors) list += "<transportConnector uri=\"" + connector + "\"/>";
   return "xbean:file:" +
-         m_Data.write("broker.xml", BEANS_START + m_Data.path() + "\">" + m_Settings.configuration +
-                                        "<transportConnectors>" + list + "</transportConnectors></broker></beans>");
+         m_Data.write("broker.xml", BEANS_START + m_Settings.attributes + " dataDirectory=\"" + m_Data.path() + "\">" +
+                                        m_Settings.configuration + "<transportConnectors>" + list +
+                                        "</transportConnectors></broker></beans>");
 }
 
 }  // namespace Qirvo::Testing

@@ -13,6 +13,8 @@ struct BrokerSettings {
   std::string keyStore;
   /// Elements for the inside of the broker's XML configuration, such as <plugins> or <destinationPolicy>.
   std::string configuration;
+  /// Attributes for the broker's element, such as rollbackOnlyOnAsyncException="false".
+  std::string attributes;
 };
 
 /// An ActiveMQ broker of one's own, with empty queues, on a loopback port. It runs once it is constructed and is killed

@@ -102,10 +102,35 @@ class Guarded : public testing::Test {
       </authorizationEntries></authorizationMap></map></authorizationPlugin>
     </plugins>)";
 
+  /// The attributes of the broker's element.
+  explicit Guarded(std::string attributes = {})
+      : broker({.configuration = PLUGINS, .attributes = std::move(attributes)}) {}
+
   const ShortPauses shortPauses;
-  PrivateBroker broker{{.configuration = PLUGINS}};
+  PrivateBroker broker;
   const std::string uri = "failover:(" + broker.uri() + ")?username=clerk&password=a%26b%2Cc";
   TestHelper helper{uri};
+
+  void expectARefusalToFailOnlyTheTransactionOfThePutThatCausedIt() {
+    // The broker says what it refused at a time of its own choosing, so a few rounds give it a few chances.
+    for (int round = 0; round < 5; ++round) {
+      helper.openQueue("vault");
+      helper.put("refused");
+      helper.openQueue(QUEUE);
+      EXPECT_NO_THROW(helper.put("allowed", false));
+      EXPECT_FALSE(helper.commit());
+    }
+    TestHelper reader{uri};
+    std::vector<std::string> bodies;
+    for (std::string body = reader.get(false); body != "none"; body = reader.get(false)) bodies.push_back(body);
+    EXPECT_EQ(bodies, std::vector<std::string>(5, "allowed"));
+  }
+};
+
+/// Its broker stores the rest of a transaction whose posted work it refused, if the client commits.
+class LenientlyGuarded : public Guarded {
+ protected:
+  LenientlyGuarded() : Guarded(R"(rollbackOnlyOnAsyncException="false")") {}
 };
 
 TEST_F(Guarded, AWrongPasswordIsRefused) {
@@ -125,18 +150,24 @@ TEST_F(Guarded, ARefusedPutFailsItsWholeTransaction) {
 }
 
 TEST_F(Guarded, ARefusalFailsOnlyTheTransactionOfThePutThatCausedIt) {
-  // The broker says what it refused at a time of its own choosing, so a few rounds give it a few chances.
-  for (int round = 0; round < 5; ++round) {
+  expectARefusalToFailOnlyTheTransactionOfThePutThatCausedIt();
+}
+
+TEST_F(LenientlyGuarded, ARefusalFailsOnlyTheTransactionOfThePutThatCausedIt) {
+  expectARefusalToFailOnlyTheTransactionOfThePutThatCausedIt();
+}
+
+// The refusal of the last put comes while the commit waits for its answer.
+TEST_F(LenientlyGuarded, ACommitFailsWhenThePutJustBeforeItWasRefused) {
+  int failed = 0;
+  for (int round = 0; round < 10; ++round) {
+    helper.openQueue(QUEUE);
+    helper.put("allowed");
     helper.openQueue("vault");
     helper.put("refused");
-    helper.openQueue(QUEUE);
-    EXPECT_NO_THROW(helper.put("allowed", false));
-    EXPECT_FALSE(helper.commit());
+    if (!helper.commit()) ++failed;
   }
-  TestHelper reader{uri};
-  std::vector<std::string> bodies;
-  for (std::string body = reader.get(false); body != "none"; body = reader.get(false)) bodies.push_back(body);
-  EXPECT_EQ(bodies, std::vector<std::string>(5, "allowed"));
+  EXPECT_EQ(failed, 10);
 }
 
 TEST_F(Guarded, AMessageWhoseCopyIsRefusedStaysOnItsQueue) {

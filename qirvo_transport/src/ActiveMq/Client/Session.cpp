@@ -144,10 +144,13 @@ void Session::finish(TransactionStep step) {
   if (transaction.number == OpenWire::NO_TRANSACTION) {
     m_Connection.checkAlive();
   } else {
-    // The broker fails a transaction whose posted work it refused anyway, but says why at a time of its own choosing.
-    const bool refused = m_Connection.refusals() != transaction.refusalsBefore;
-    m_Connection.call(OpenWire::transactionInfo(m_Id, transaction.number, refused ? TransactionStep::Rollback : step));
-    if (refused && step == TransactionStep::Commit) {
+    // The broker may fail a transaction whose posted work it refused, but says why at a time of its own choosing.
+    // Since it handles the connection's commands in order, the refusal of the last of them comes by the answer at the
+    // latest, and a commit that the broker carried out without it is still reported as failed.
+    const auto isRefused = [&] { return m_Connection.refusals() != transaction.refusalsBefore; };
+    const TransactionStep sent = isRefused() ? TransactionStep::Rollback : step;
+    m_Connection.call(OpenWire::transactionInfo(m_Id, transaction.number, sent));
+    if (step == TransactionStep::Commit && isRefused()) {
       throw cms::CMSException("The broker refused work of the transaction: " + m_Connection.lastRefusal());
     }
   }
