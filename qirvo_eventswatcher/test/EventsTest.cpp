@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <random>
 #include <sstream>
+#include <thread>
 
 #include "AbstractLogPublisher.h"
 #include "Base64.h"
@@ -35,6 +37,35 @@ TEST(StoredEvents, KeepEveryField) {
   EXPECT_EQ(site.database.sql("SELECT created, createdtext FROM events WHERE sessionid = 'timeless'"),
             "|2026-13-45-99.00.00");
   EXPECT_EQ(site.database.sql("SELECT count(*), count(DISTINCT guid) FROM events"), "4|4");
+}
+
+// The broker can hand an event to the watcher's waiting consumer just as the wait ends, where a get by its id would not
+// find it; so the events come at moments spread around the ends of its waits.
+TEST(StoredEvents, IncludeEveryOneOfATrickleTimedAroundTheWatchersWaits) {
+  constexpr int COUNT = 150;
+  constexpr char WAIT[] = "Waiting for a message on queue [EVENTS]";
+  Site site;
+  const WatcherProcess watcher{site.configuration()};
+  site.awaitProcessed();
+  const auto helper = site.connect();
+  const auto awaitNextWait = [&] {
+    const std::size_t waits = occurrences(watcher.traces(), WAIT);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+    while (occurrences(watcher.traces(), WAIT) == waits) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    return true;
+  };
+  // The watcher's wait lasts 20 ms while its pauses are short, and an event comes within a few of its end.
+  std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> delayInMicroseconds{17000, 21000};
+  for (int i = 0; i < COUNT && awaitNextWait(); ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds{delayInMicroseconds(random)});
+    std::string text = AbstractLogPublisher::FormatException(eventFrom("trickle", std::to_string(i)));
+    helper->putOne(reinterpret_cast<unsigned char*>(text.data()), text.size(), false);
+  }
+  site.await("SELECT count(DISTINCT message) FROM events WHERE sessionid = 'trickle'", std::to_string(COUNT));
 }
 
 TEST(StoredEvents, AreCutBetweenCharacters) {

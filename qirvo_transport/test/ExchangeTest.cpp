@@ -1,5 +1,8 @@
 #include <array>
+#include <atomic>
 #include <ctime>
+#include <random>
+#include <thread>
 
 #include "BrokerFixture.h"
 #include "WorkerThread.h"
@@ -197,6 +200,50 @@ TEST_F(Exchange, AwaitingAMessageTakesNothingAndCountsNoDelivery) {
   waiting.requestStop();
   EXPECT_TRUE(eventually([&] { return !waiting.isRunning(); }, 10s));
   EXPECT_FALSE(came);
+}
+
+// The broker can hand a message to a waiting consumer just as its wait ends, where no other consumer would get it.
+TEST_F(Exchange, AWaitLeavesEveryMessageToWhoeverGetsIt) {
+  using namespace std::chrono_literals;
+  constexpr int COUNT = 4000;
+  constexpr auto PATIENCE = 1ms;
+  std::atomic<int> got = 0;
+  WorkerThread watching;
+  watching.start([&] {
+    try {
+      TestHelper watcher{broker.uri()};
+      while (!ThisThread::StopRequested()) {
+        for (bool first = true; watcher.peek(QUEUE, first) == TransportHelper::MESSAGE_FOUND; first = false) {
+        }
+        if (watcher.getPeekedDepth() == 0) {
+          watcher.awaitMessage(QUEUE, PATIENCE);
+        } else {
+          ThisThread::Pause(10ms);
+        }
+      }
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << "watching: " << error.what();
+    }
+  });
+  WorkerThread getting;
+  getting.start([&] {
+    try {
+      TestHelper consumer{broker.uri()};
+      while (!ThisThread::StopRequested()) {
+        if (consumer.get() != "none" && consumer.commit()) ++got;
+      }
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << "getting: " << error.what();
+    }
+  });
+
+  std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> gapInMicroseconds{0, 2000};
+  for (int i = 0; i < COUNT; ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds{gapInMicroseconds(random)});
+    helper.put(std::to_string(i), false);
+  }
+  EXPECT_TRUE(eventually([&] { return got == COUNT; }, 10s)) << got << " of " << COUNT << " got";
 }
 
 TEST_F(Exchange, CountsAndClearsAQueue) {

@@ -1,7 +1,10 @@
 #include "MQ/MqWatcher.h"
 
+#include <atomic>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Base64.h"
@@ -9,6 +12,7 @@
 #include "Loopback.h"
 #include "PrivateBroker.h"
 #include "WatcherTesting.h"
+#include "WorkerThread.h"
 
 namespace Qirvo::Testing {
 namespace {
@@ -51,6 +55,17 @@ class MqWatcherTest : public Test {
     client->setMessageId(id);
     EXPECT_TRUE(eventually([&] { return client->getOne(&body, true, false) == TransportHelper::MESSAGE_FOUND; }));
     return body.str();
+  }
+
+  /// Returns as soon as the watcher begins to wait for a message after the call; false if it does not within seconds.
+  static bool awaitNextWait() {
+    const std::size_t waits = timesTraced(WAIT_FOR_MESSAGE);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+    while (timesTraced(WAIT_FOR_MESSAGE) == waits) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    return true;
   }
 
   /// Returns when a whole pass has been made since the call.
@@ -174,6 +189,38 @@ TEST_F(MqWatcherTest, WaitsOnAnEmptyQueueWithoutCountingADelivery) {
   EXPECT_EQ(next(pool).getObjectId(), id);
   client->setAutoAbandon(2);
   EXPECT_EQ(get(id), "payment");
+}
+
+// The broker can hand a message to the watcher's waiting consumer just as the wait ends, where no other consumer would
+// get it; so messages come at moments spread around the ends of its waits.
+TEST_F(MqWatcherTest, LeavesEveryMessageThatComesAsItsWaitEndsToAConsumer) {
+  const ShortPauses pauses;
+  constexpr int COUNT = 200;
+  std::atomic<int> got = 0;
+  watcher.setEnableRaisingEvents(true);
+  WorkerThread getting;
+  getting.start([&] {
+    try {
+      const std::unique_ptr<TransportHelper> consumer{TransportHelper::CreateHelper(TransportHelper::AMQ)};
+      consumer->connect("", broker.uri(), true);
+      consumer->openQueue(QUEUE);
+      for (ManagedBuffer body; !ThisThread::StopRequested();) {
+        emptyPool();
+        if (consumer->getOne(&body) == TransportHelper::MESSAGE_FOUND && consumer->commit()) ++got;
+      }
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+    }
+  });
+
+  // The watcher's wait lasts 20 ms while the pauses are short, and a message comes within a few of its end.
+  std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> delayInMicroseconds{17000, 21000};
+  for (int i = 0; i < COUNT && awaitNextWait(); ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds{delayInMicroseconds(random)});
+    put(std::to_string(i));
+  }
+  EXPECT_TRUE(eventually([&] { return got == COUNT; }, std::chrono::seconds{10})) << got << " of " << COUNT << " got";
 }
 
 TEST_F(MqWatcherTest, LeavesAFullPoolWhenItIsStoppedOrThePoolShutsDown) {

@@ -188,7 +188,6 @@ void AmqHelper::closeQueue() {
   // A walk's browser is closed already, before the walk hands out what it found.
   if (m_Walk) QIRVO_DEBUG("Closing queue browser.");
   m_Walk.reset();
-  closeConsumer(m_Lookout, "queue lookout");
   closeConsumer(m_AutoAcknowledgeConsumer, "auto acknowledge consumer");
 }
 

@@ -208,7 +208,6 @@ class QIRVO_TRANSPORT_API AmqHelper : public TransportHelper {
   std::unique_ptr<Client::Consumer> m_AutoAcknowledgeConsumer;
   std::unique_ptr<QueueWalk> m_Walk;
   long m_PeekedDepth = -1;
-  std::unique_ptr<Client::Consumer> m_Lookout;
 
   DroppedWork m_DroppedWork;
   GroupSequences m_GroupSequences;

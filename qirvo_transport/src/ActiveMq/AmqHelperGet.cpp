@@ -203,14 +203,15 @@ long AmqHelper::peek(const std::string& queue, bool) {
   return MESSAGE_FOUND;
 }
 
-// A message that comes is handed to the lookout, which gives it back at once, uncounted, for whoever takes it.
+// A message that comes is handed to the lookout, which gives it back, uncounted, for whoever takes it, as it closes at
+// the end of every wait. The broker can also hand it one as the wait times out, which nobody else could get while the
+// lookout lived.
 bool AmqHelper::awaitMessage(const std::string& queue, std::chrono::milliseconds patience) {
-  Client::Session& owner = session(false);
-  if (!m_Lookout || m_Lookout->queue() != queue) m_Lookout = std::make_unique<Consumer>(owner, queue, "");
+  Consumer lookout{session(false), queue, ""};
   QIRVO_DEBUG("Waiting for a message on queue [" << queue << "]");
   const auto came =
-      m_Lookout->glimpse(Internal::waitLength(patience), [] { return !ThisThread::StopRequested(); }).has_value();
-  if (came || ThisThread::StopRequested()) m_Lookout.reset();
+      lookout.glimpse(Internal::waitLength(patience), [] { return !ThisThread::StopRequested(); }).has_value();
+  lookout.close();
   return came;
 }
 

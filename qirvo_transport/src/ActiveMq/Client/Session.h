@@ -48,7 +48,8 @@ class Session {
   std::optional<OpenWire::Delivery> browse(const OpenWire::Subscription& subscription);
   /// Waits for a message on the queue without taking it or counting a delivery: the message stays reserved for the
   /// subscription until unsubscribe gives it back as it was. Gives nothing once the patience has run out, or as soon as
-  /// isWanted, asked now and then, says false; then only unsubscribe makes the subscription usable again.
+  /// isWanted, asked now and then, says false. Whatever it gave, unsubscribe next: the broker may have reserved a
+  /// message for the subscription as the patience ran out.
   std::optional<OpenWire::Delivery> glimpse(const OpenWire::Subscription& subscription,
                                             std::chrono::milliseconds patience, const std::function<bool()>& isWanted);
 
