@@ -70,7 +70,9 @@ class QIRVO_BASE_API MqFilter : public AbstractFilter {
                               NameValueCollection& headers, bool asClient) override;
 
   /// Commits the connections that put before those that got. Throws std::runtime_error when the broker may not have
-  /// committed, and then rolls back what it had not committed yet.
+  /// committed, and then rolls back what it had not committed yet. So a message got and put again is never gone from
+  /// both places while no two connections both put and got: single messages and group items, both put and got in one
+  /// transaction, go through two connections, and one of them can commit before the other fails.
   void Commit() override;
   /// Commits too: that is what takes a message that cannot be processed off its queue.
   void Abort() override { Commit(); }

@@ -39,8 +39,9 @@ class QueueTransaction {
   void readRestOfGroup();
 
   /// Commits every connection that put before any that got, so that a message got and put again is never gone from
-  /// both places. Throws std::runtime_error when some of the work may not have been committed, and then rolls back
-  /// what it has not committed yet. Groups end either way.
+  /// both places, as long as no two connections both put and got: of those, one can commit before the other fails.
+  /// Throws std::runtime_error when some of the work may not have been committed, and then rolls back what it has not
+  /// committed yet. Groups end either way.
   void commit();
   /// Rolls back also when reading the rest of the current group fails, and then passes that failure on.
   void rollback();
