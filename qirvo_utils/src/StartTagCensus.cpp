@@ -37,10 +37,14 @@ bool StartTagCensus::step(char16_t character) {
                                : State::START_TAG);
       break;
     case State::BANG:
-      enter(character == '-'   ? State::COMMENT
+      enter(character == '-'   ? State::COMMENT_OPENING
             : m_InDoctype      ? State::DECLARATION
             : character == 'D' ? State::DOCTYPE
                                : State::CDATA);
+      break;
+    case State::COMMENT_OPENING:
+      // The dashes of "<!--" end none: "<!--->" leaves the comment open.
+      enter(State::COMMENT);
       break;
     case State::COMMENT:
       if (character == '>' && previous == '-' && beforePrevious == '-') leave();

@@ -24,7 +24,19 @@ class StartTagCensus {
   std::optional<Place> read(std::span<const Character> characters);
 
  private:
-  enum class State { TEXT, OPEN, BANG, COMMENT, CDATA, INSTRUCTION, DOCTYPE, DECLARATION, END_TAG, START_TAG };
+  enum class State {
+    TEXT,
+    OPEN,
+    BANG,
+    COMMENT_OPENING,
+    COMMENT,
+    CDATA,
+    INSTRUCTION,
+    DOCTYPE,
+    DECLARATION,
+    END_TAG,
+    START_TAG
+  };
 
   /// False when the character is an attribute past the bound.
   bool step(char16_t character);

@@ -135,6 +135,20 @@ TEST(XmlUtil, LimitsDoNotTouchLargeHonestMessages) {
   }
 }
 
+TEST(XmlUtil, ReadsACommentThatOpensWithADashToItsEnd) {
+  // "<!--->" opens a comment whose text starts "->"; it ends at the next "-->" only.
+  const std::string hidden = "<!---> <b" + attributes(300) + "> -->";
+  for (const std::string& message :
+       {"<a>" + hidden + "</a>", declaring("IBM037") + encoded(u"IBM037", "<a>" + hidden + "</a>"),
+        "<!DOCTYPE a [" + hidden + "]><a/>",
+        "<a><!----><!--->--><c" + attributes(MessageParser::MAX_ATTRIBUTES) + "/></a>"}) {
+    SCOPED_TRACE(message.substr(0, 40));
+    EXPECT_NO_THROW(parse(message));
+  }
+  EXPECT_THAT(whyItFails("<a><!---> --><b" + attributes(MessageParser::MAX_ATTRIBUTES + 1) + "/></a>"),
+              EndsWith("too many attributes"));
+}
+
 TEST(XmlUtil, CountsAttributesInTheEncodingThatTheLibraryReads) {
   // The library reads a declaration in the encoding that it guesses from the first bytes, and the rest in the one
   // that the declaration names.
