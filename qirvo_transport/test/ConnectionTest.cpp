@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "BrokerFixture.h"
 #include "Identity.h"
@@ -168,6 +169,45 @@ TEST_F(LenientlyGuarded, ACommitFailsWhenThePutJustBeforeItWasRefused) {
     if (!helper.commit()) ++failed;
   }
   EXPECT_EQ(failed, 10);
+}
+
+// The broker tells of a refused posted put at a time of its own choosing: under load, after it has answered the next
+// commit.
+TEST_F(LenientlyGuarded, ACommitFailsWhenAPutOfItsTransactionWasRefusedWhileTheBrokerIsBusy) {
+  constexpr int ROUNDS = 500;
+  std::vector<std::jthread> load;
+  for (int i = 0; i < 4; ++i) {
+    load.emplace_back([&](const std::stop_token& stop) {
+      TestHelper busy{uri};
+      busy.openQueue("vault");
+      const std::string large(200'000, 'x');
+      while (!stop.stop_requested()) {
+        busy.put(large);
+        busy.commit();
+      }
+    });
+  }
+  int wronglyCommitted = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    helper.openQueue(QUEUE);
+    helper.put("lost");
+    helper.openQueue("vault");
+    helper.put("refused");
+    if (helper.commit()) ++wronglyCommitted;
+    helper.openQueue(QUEUE);
+    helper.put("innocent");
+    EXPECT_TRUE(helper.commit()) << "round " << round;
+  }
+  load.clear();
+
+  EXPECT_EQ(wronglyCommitted, 0);
+  TestHelper reader{uri};
+  std::size_t innocent = 0;
+  for (std::string body = reader.get(false); body != "none"; body = reader.get(false)) {
+    EXPECT_EQ(body, "innocent");
+    ++innocent;
+  }
+  EXPECT_EQ(innocent, ROUNDS);
 }
 
 TEST_F(Guarded, AMessageWhoseCopyIsRefusedStaysOnItsQueue) {

@@ -63,8 +63,8 @@ class QIRVO_TRANSPORT_API AmqHelper : public TransportHelper {
   /// The empty name ends the copying.
   void setBackupQueue(const std::string& queue) override;
 
-  /// If the helper had to drop a part of the transaction, or the broker refused one, this returns false. It rolls the
-  /// rest back, unless the refusal came only with the commit's answer: then the broker may have stored the rest.
+  /// If the helper had to drop a part of the transaction, or the broker refused one, this rolls the rest back and
+  /// returns false.
   bool commit() override;
   bool rollback() override;
 

@@ -101,6 +101,15 @@ void Connection::call(OpenWire::Command command) {
 
 void Connection::post(OpenWire::Command command) { send(std::move(command), false); }
 
+void Connection::ask(OpenWire::Command command) {
+  send(std::move(command), true);
+  m_Unanswered.insert(m_LastCommand);
+}
+
+void Connection::awaitAnswers() {
+  await([this] { return m_Unanswered.empty(); });
+}
+
 void Connection::postWithNext(OpenWire::Command command) {
   m_Output += std::move(command).stamped(nextCommandId(), false);
 }
@@ -185,15 +194,23 @@ bool Connection::readFrame(milliseconds wait) {
 
 void Connection::file(OpenWire::Incoming frame) {
   // Whatever call is waiting now is not what the broker refused.
-  if (const auto* error = std::get_if<OpenWire::ConnectionError>(&frame)) {
-    ++m_Refusals;
-    m_LastRefusal = error->failure.className + ": " + error->failure.text;
-  }
+  if (const auto* error = std::get_if<OpenWire::ConnectionError>(&frame)) countRefusal(error->failure);
   if (const auto* greeting = std::get_if<OpenWire::Greeting>(&frame)) m_BrokerVersion = greeting->version;
-  if (auto* response = std::get_if<OpenWire::Response>(&frame)) m_Response = std::move(*response);
+  if (auto* response = std::get_if<OpenWire::Response>(&frame)) {
+    if (m_Unanswered.erase(response->commandId) == 0) {
+      m_Response = std::move(*response);
+    } else if (response->failure) {
+      countRefusal(*response->failure);
+    }
+  }
   if (auto* dispatch = std::get_if<OpenWire::Dispatch>(&frame); dispatch && hasInbox(dispatch->consumer)) {
     m_Inboxes[dispatch->consumer].push_back(std::move(dispatch->delivery));
   }
+}
+
+void Connection::countRefusal(const OpenWire::Failure& failure) {
+  ++m_Refusals;
+  m_LastRefusal = failure.className + ": " + failure.text;
 }
 
 }  // namespace Qirvo::Client

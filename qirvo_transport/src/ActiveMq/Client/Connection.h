@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ActiveMq/Client/BrokerUri.h"
 #include "ActiveMq/Client/Stream.h"
@@ -36,6 +37,11 @@ class Connection {
   void call(OpenWire::Command command);
   /// Does not wait. If the broker refuses the command, it says so later, without saying which: see refusals.
   void post(OpenWire::Command command);
+  /// Does not wait, but has the broker answer, and reads the answer when it comes. A refusal counts among the
+  /// refusals.
+  void ask(OpenWire::Command command);
+  /// Waits until the broker has answered every command asked so far.
+  void awaitAnswers();
   /// Posts the command together with the next one.
   void postWithNext(OpenWire::Command command);
 
@@ -54,7 +60,7 @@ class Connection {
   /// Reads for at most that long, and says whether the consumer's next dispatch has come, without taking it.
   bool awaitDispatchFor(std::int64_t consumer, std::chrono::milliseconds wait);
 
-  /// How many posted commands the broker has refused so far, and why it refused the last.
+  /// How many posted or asked commands the broker has refused so far, and why it refused the last.
   std::uint64_t refusals() const { return m_Refusals; }
   const std::string& lastRefusal() const { return m_LastRefusal; }
 
@@ -72,6 +78,7 @@ class Connection {
   void send(OpenWire::Command command, bool responseRequired);
   bool readFrame(std::chrono::milliseconds wait);
   void file(OpenWire::Incoming frame);
+  void countRefusal(const OpenWire::Failure& failure);
 
   std::unique_ptr<Stream> m_Stream;  ///< null once the connection is broken
   std::string m_Failure;
@@ -89,6 +96,7 @@ class Connection {
   OpenWire::Response m_Response{};
   std::uint64_t m_Refusals = 0;
   std::string m_LastRefusal;
+  std::unordered_set<std::int32_t> m_Unanswered;
   std::unordered_map<std::int64_t, std::deque<std::optional<OpenWire::Delivery>>> m_Inboxes;
 };
 

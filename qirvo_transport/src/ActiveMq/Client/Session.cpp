@@ -46,7 +46,7 @@ void Session::send(const cms::Destination& queue, cms::Message& message, Confirm
   message.timestamp = now();
   OpenWire::Command command = OpenWire::sendMessage(m_Id, m_LastSequence, transaction(), queue, message);
   if (m_Mode == TRANSACTED && confirmation == AT_COMMIT) {
-    m_Connection.post(std::move(command));
+    m_Connection.ask(std::move(command));
   } else {
     m_Connection.call(std::move(command));
   }
@@ -144,9 +144,11 @@ void Session::finish(TransactionStep step) {
   if (transaction.number == OpenWire::NO_TRANSACTION) {
     m_Connection.checkAlive();
   } else {
-    // The broker may fail a transaction whose posted work it refused, but says why at a time of its own choosing.
-    // Since it handles the connection's commands in order, the refusal of the last of them comes by the answer at the
-    // latest, and a commit that the broker carried out without it is still reported as failed.
+    // The broker says why it refused posted work at a time of its own choosing, even after the answer to a later
+    // commit, and may commit the rest all the same; so every put asks for an answer, and all are in before the commit
+    // is sent. A refusal of the transaction's posted acknowledgements that comes only with the commit's answer still
+    // fails the commit.
+    m_Connection.awaitAnswers();
     const auto isRefused = [&] { return m_Connection.refusals() != transaction.refusalsBefore; };
     const TransactionStep sent = isRefused() ? TransactionStep::Rollback : step;
     m_Connection.call(OpenWire::transactionInfo(m_Id, transaction.number, sent));

@@ -27,8 +27,8 @@ class Session {
   void send(const cms::Destination& queue, cms::Message& message, Confirmation confirmation);
 
   /// Either ends the transaction, also when it throws. A commit that throws for want of an answer may have happened.
-  /// When the broker refused any of the transaction's work, the commit throws: it rolls the transaction back when the
-  /// refusal came before it, and otherwise the broker may have stored the rest.
+  /// When the broker refused a put of the transaction, the commit rolls it back and throws. When it refused an
+  /// acknowledgement, and says so only with the commit's answer, the commit throws too, and the rest may be stored.
   void commit() { finish(OpenWire::TransactionStep::Commit); }
   void rollback() { finish(OpenWire::TransactionStep::Rollback); }
   bool hasUncommittedWork() const { return m_Transaction.hasWork; }
