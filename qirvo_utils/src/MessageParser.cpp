@@ -70,13 +70,16 @@ void MessageParser::startDocument() {
 }
 
 // The library's scanner accepts any "1.x", for which its document then throws a DOMException. By now the library
-// reads in the encoding that it took up from the declaration.
+// reads in the encoding that it took up from the declaration. Its reader names that one as it reads it: where the
+// declared name leaves the byte order open ("UTF-16", "UCS-4" and their aliases), in the order of the first bytes,
+// which the name as written would leave to the machine's.
 void MessageParser::XMLDecl(const XMLCh* version, const XMLCh* encoding, const XMLCh* standalone,
                             const XMLCh* actualEncoding) {
   if (const std::u16string_view number{version}; number != u"1.0" && number != u"1.1") {
     refuse(u"unsupported XML version");
   }
-  m_DeclaredEncoding = actualEncoding ? actualEncoding : u"";
+  const XMLCh* reading = getScanner()->getReaderMgr()->getCurrentEncodingStr();
+  m_DeclaredEncoding = reading ? reading : u"";
   XercesDOMParser::XMLDecl(version, encoding, standalone, actualEncoding);
 }
 

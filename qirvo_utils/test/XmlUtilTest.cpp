@@ -65,6 +65,10 @@ std::string utf7(const std::string& text) {
   return "+" + base64 + "-";
 }
 
+/// An element of 40,000 namespace declarations and as many prefixed attributes, on the second line. The library's
+/// work on its start tag grows with the square of its attributes.
+std::string crowdedElement() { return "\n<a" + namespaces(40'000, "p") + attributes(40'000, "p") + "/>"; }
+
 std::string declaring(std::string_view encoding) {
   return "<?xml version='1.0' encoding='" + std::string{encoding} + "'?>";
 }
@@ -76,6 +80,14 @@ std::string whyItFails(std::string_view message) {
     return error.what();
   }
   return "parsed";
+}
+
+std::string textOrWhyItFails(std::string_view message) {
+  try {
+    return Dom::text(*parse(message));
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
 }
 
 TEST(XmlUtil, RefusesMalformedAndHostileMessagesAndThenCarriesOn) {
@@ -152,7 +164,7 @@ TEST(XmlUtil, ReadsACommentThatOpensWithADashToItsEnd) {
 TEST(XmlUtil, CountsAttributesInTheEncodingThatTheLibraryReads) {
   // The library reads a declaration in the encoding that it guesses from the first bytes, and the rest in the one
   // that the declaration names.
-  const std::string element = "\n<a" + namespaces(40'000, "p") + attributes(40'000, "p") + "/>";
+  const std::string element = crowdedElement();
   const std::string refusal = whyItFails(declaring("UTF-8") + element);
   ASSERT_THAT(refusal, HasSubstr(" line 2, column "));
   ASSERT_THAT(refusal, EndsWith("too many attributes"));
@@ -186,6 +198,33 @@ TEST(XmlUtil, CountsAttributesInTheEncodingThatTheLibraryReads) {
   input.setEncoding(u"IBM037");
   MessageParser parser;
   EXPECT_THROW_TEXT(parser.parseMessage(input), std::runtime_error, EndsWith(refusal.substr(refusal.find(" line "))));
+}
+
+TEST(XmlUtil, CountsInTheByteOrderOfTheFirstBytesWhenTheDeclarationLeavesItOpen) {
+  // Behind these names the library reads on in the byte order, and the width, that the first bytes show.
+  constexpr const char* names[] = {"UTF-16",  "utf-16",   "UCS-2",           "UTF16",  "UCS2",   "ISO-10646-UCS-2",
+                                   "IBM1200", "IBM-1200", "Ucs-2",           "UTF-32", "utf-32", "UCS-4",
+                                   "UCS4",    "UCS_4",    "ISO-10646-UCS-4", "ucs4"};
+  constexpr const char16_t* orders[] = {u"UTF-16BE", u"UTF-16LE", u"UCS-4BE", u"UCS-4LE"};
+  const std::string element = crowdedElement();
+  const std::string refusal = whyItFails(declaring("UTF-8") + element);
+  ASSERT_THAT(refusal, EndsWith("line 2, column 4768 : an element has too many attributes"));
+  // In the other byte order of UTF-16 these characters read as "<" and a crowded start tag.
+  const std::string crowdedIfSwapped[] = {"\u3C00" + repeated("\u3D00", 300),
+                                          "\u3C00" + repeated("\u6100\u3D00\u2200\u2200", 300)};
+
+  for (const std::u16string_view order : orders) {
+    const std::string body = encoded(order, element);
+    for (const std::string mark : {"", "\uFEFF"}) {
+      for (const std::string name : names) {
+        SCOPED_TRACE(Utf8::fromUtf16(order) + (mark.empty() ? " " : " after a byte order mark ") + name);
+        EXPECT_EQ(whyItFails(encoded(order, mark + declaring(name)) + body), refusal);
+        for (const std::string& text : crowdedIfSwapped) {
+          EXPECT_EQ(textOrWhyItFails(encoded(order, mark + declaring(name) + "<a>" + text + "</a>")), text);
+        }
+      }
+    }
+  }
 }
 
 TEST(XmlUtil, ReadsHonestMessagesInEveryEbcdicCodePage) {
