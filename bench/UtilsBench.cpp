@@ -48,6 +48,17 @@ std::string crowdedElementOf(std::size_t attributes) {
   return text + "/>";
 }
 
+/// Each attribute in a namespace of its own, which Xerces scans in time that grows with the square of their number.
+std::string namespacedElementOf(std::size_t attributes) {
+  std::string text = "<Document";
+  for (std::size_t i = 0; i < attributes; ++i) {
+    const std::string prefix = "p" + std::to_string(i);
+    text += " xmlns:" + prefix + "='urn:" + prefix + "'";
+  }
+  for (std::size_t i = 0; i < attributes; ++i) text += " p" + std::to_string(i) + ":a=''";
+  return text + "/>";
+}
+
 Work refusing(const std::string& message) {
   return [&message] {
     try {
@@ -55,7 +66,7 @@ Work refusing(const std::string& message) {
     } catch (const std::runtime_error&) {
       return;
     }
-    throw std::logic_error("A message of 200,000 attributes was parsed");
+    throw std::logic_error("A crowded start tag was parsed");
   };
 }
 
@@ -63,9 +74,14 @@ void compareRefusing() {
   const std::string honest = honestMessageOf(TWO_MB);
   const std::string crowded = crowdedElementOf(200'000);
   const std::string declared = "<?xml version='1.0' encoding='IBM037'?>" + Testing::encoded(u"IBM037", crowded);
+  // As Java writes UTF-16 by default: big-endian, after a byte order mark, declared without a byte order.
+  const std::string bigEndian =
+      Testing::encoded(u"UTF-16BE", "\uFEFF<?xml version='1.0' encoding='UTF-16'?>" + namespacedElementOf(40'000));
   const auto parse = [&] { const DocumentPtr document{XmlUtil::DeserializeFromString(honest)}; };
   compare("refuse 2 MB of 200,000 attributes / parse 2 MB of payments", refusing(crowded), parse, atMost(2));
   compare("refuse them after a switch to IBM037 / parse 2 MB of payments", refusing(declared), parse, atMost(2));
+  compare("refuse 40,000 namespaces and attributes in big-endian UTF-16 / parse 2 MB of payments", refusing(bigEndian),
+          parse, atMost(2));
 }
 
 void compareBase64() {
