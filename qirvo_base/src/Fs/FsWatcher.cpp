@@ -1,19 +1,10 @@
 #include "Fs/FsWatcher.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <boost/regex.hpp>
-#include <cerrno>
 #include <optional>
-#include <system_error>
 
 #include "CurrentException.h"
-#include "Fs/RecordLocks.h"
-#include "Fs/WriterCheck.h"
-#include "Handle.h"
+#include "Fs/FileInspector.h"
 #include "Path.h"
 #include "StringUtil.h"
 #include "Trace.h"
@@ -51,37 +42,21 @@ class NameFilter {
   std::optional<boost::regex> m_Compiled;
 };
 
-/// Closing a descriptor of a file on which this process holds record locks would release them: the system is asked
-/// instead whether such a file could be opened.
-bool canOpenForReading(const std::string& path, const struct stat& status, RecordLocks& locks) {
-  if (locks.heldOn(status)) return faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
-  // Not blocking, in case a pipe has taken the file's place meanwhile.
-  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0) return false;
-  close(file);
-  return true;
+bool passesChecks(const FileInspector::Verdict& verdict, const std::string& name) {
+  if (verdict.unreadable) {
+    QIRVO_DEBUG("Skipping file [" << name << "] error opening file [" << *verdict.unreadable << "]");
+    return false;
+  }
+  // A file that is still being written would be reported cut.
+  if (verdict.beingWritten) QIRVO_DEBUG("Skipping file [" << name << "] because it is open for writing");
+  return !verdict.beingWritten;
 }
 
-std::optional<std::string> whyNotReadable(const std::string& path, RecordLocks& locks) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return std::generic_category().message(errno);
-  if (!S_ISREG(status.st_mode)) return "not a regular file";
-  if (!canOpenForReading(path, status, locks)) return std::generic_category().message(errno);
-  if (status.st_size == 0) return "empty file";
-  return std::nullopt;
-}
-
-bool passesOpenCheck(const std::string& path, const std::string& name, RecordLocks& locks) {
-  const auto problem = whyNotReadable(path, locks);
-  if (problem) QIRVO_DEBUG("Skipping file [" << name << "] error opening file [" << *problem << "]");
-  return !problem;
-}
-
-// A file that is still being written would be reported cut.
-bool isWrittenNoMore(WriterCheck& writers, const std::string& path, const std::string& name) {
-  if (!writers.isBeingWritten(path)) return true;
-  QIRVO_DEBUG("Skipping file [" << name << "] because it is open for writing");
-  return false;
+void warnOfSharedDescriptors(const FileInspector& files) {
+  if (const auto& reason = files.sharedTable()) {
+    QIRVO_DEBUG("Watched files share the process's descriptors ["
+                << *reason << "]: closing them releases the process's record locks on them");
+  }
 }
 
 }  // namespace
@@ -102,9 +77,11 @@ void FsWatcher::initScanPaths(const std::string& path) {
 
 void FsWatcher::internalScan() {
   if (NotificationPool* pool = m_NotificationPool) pool->setMaxReserve(1);
+  std::optional<FileInspector> files;
   while (isEnabled()) {
     try {
-      scanFolders();
+      if (!files) warnOfSharedDescriptors(files.emplace());
+      scanFolders(*files);
     } catch (...) {
       QIRVO_DEBUG("Callback failed : " << currentExceptionText() << ". Trying again in 30 seconds.");
       ThisThread::Pause(PAUSE_AFTER_FAILURE);
@@ -112,33 +89,27 @@ void FsWatcher::internalScan() {
   }
 }
 
-void FsWatcher::scanFolders() {
+void FsWatcher::scanFolders(FileInspector& files) {
   if (m_Folders.empty()) ThisThread::Pause(PAUSE_AFTER_FOLDER);
   for (const std::string& folder : m_Folders) {
     QIRVO_DEBUG(passTime() << " - watcher checking folder [" << folder << "]");
-    scanFolder(folder, &folder == &m_Folders.front());
+    scanFolder(files, folder, &folder == &m_Folders.front());
     if (!ThisThread::Pause(PAUSE_AFTER_FOLDER)) return;
     QIRVO_DEBUG("[" << folder << "] -> End of file list.");
   }
 }
 
-void FsWatcher::scanFolder(const std::string& folder, bool filtered) {
-  const Handle<DIR, closedir> listing{opendir(folder.c_str())};
-  if (!listing) return;
-
+void FsWatcher::scanFolder(FileInspector& files, const std::string& folder, bool filtered) {
   NameFilter filter{m_Filter};
-  RecordLocks locks;
-  WriterCheck writers{locks};
-  for (const dirent* entry = readdir(listing.get()); entry && isEnabled(); entry = readdir(listing.get())) {
-    const std::string name = entry->d_name;
+  for (const std::string& name : files.list(folder)) {
+    if (!isEnabled()) return;
     if (name == "." || name == ".." || (filtered && !filter.accepts(name))) continue;
     const std::string path = Path::Combine(folder, name);
-    if (hasOption(OPEN_CHECK) && !passesOpenCheck(path, name, locks)) continue;
-    if (!isWrittenNoMore(writers, path, name)) continue;
+    if (!passesChecks(files.inspect(path, hasOption(OPEN_CHECK)), name)) continue;
     QIRVO_DEBUG("New file available [" << name << "] !");
     report(path);
-    // The host may have locked files meanwhile: while this thread waited for room in the pool, or in the callback.
-    locks.forget();
+    // Meanwhile, in the callback or while this thread waited for room in the pool, others may have opened files.
+    files.forgetWriters();
   }
 }
 

@@ -7,9 +7,11 @@
 
 namespace Qirvo {
 
+class FileInspector;
+
 /// Reports the entries of a list of folders by their paths, on every pass for as long as they are there, but not a file
-/// while a process holds it open for writing. It opens no file on which its own process holds a POSIX record lock,
-/// since closing it would release the lock.
+/// while a process holds it open for writing. The POSIX record locks of its own process on the watched files and
+/// folders outlive its looks at them.
 class QIRVO_BASE_API FsWatcher : public AbstractWatcher {
  public:
   /// Watch option: report only regular files that can be read and are not empty.
@@ -32,8 +34,8 @@ class QIRVO_BASE_API FsWatcher : public AbstractWatcher {
   void internalScan() override;
 
  private:
-  void scanFolders();
-  void scanFolder(const std::string& folder, bool filtered);
+  void scanFolders(FileInspector& files);
+  void scanFolder(FileInspector& files, const std::string& folder, bool filtered);
   void report(const std::string& path);
 
   std::vector<std::string> m_Folders;

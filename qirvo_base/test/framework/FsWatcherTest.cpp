@@ -8,15 +8,21 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "ChildProcess.h"
 #include "Files.h"
+#include "HeldFile.h"
 #include "WatcherTesting.h"
 
 namespace Qirvo::Testing {
@@ -179,6 +185,15 @@ class RecordLock {
   RecordLock& operator=(const RecordLock&) = delete;
   ~RecordLock() { close(m_File); }
 
+  /// Whether the system still lists the lock among what this process holds through the descriptor.
+  bool isHeld() const {
+    std::ifstream info{"/proc/self/fdinfo/" + std::to_string(m_File)};
+    for (std::string line; std::getline(info, line);) {
+      if (line.starts_with("lock:") && line.find(" POSIX ") != std::string::npos) return true;
+    }
+    return false;
+  }
+
  private:
   int m_File;
 };
@@ -192,7 +207,14 @@ std::string heldByThisProcess(short type) {
   return (type == F_RDLCK ? "read " : "write ") + std::to_string(getpid()) + "\n";
 }
 
-TEST_F(FsWatcherTest, KeepsTheRecordLocksOfItsOwnProcessOnTheFilesThatItLooksAt) {
+/// Another process meanwhile takes and releases thousands of locks, which changes what the system lists of them.
+class FsWatcherLocksTest : public FsWatcherTest {
+ protected:
+  const TemporaryFolder elsewhere;
+  const HeldFile churn{"churn", elsewhere.write("churned", "")};
+};
+
+TEST_F(FsWatcherLocksTest, KeepsTheRecordLocksOfItsOwnProcessOnTheFilesThatItLooksAt) {
   const struct {
     const char* name;
     int access;
@@ -264,7 +286,7 @@ class OverlaidFile {
   std::string m_Path;
 };
 
-TEST_F(FsWatcherTest, KeepsALockWhereStatNamesTheDeviceOtherwise) {
+TEST_F(FsWatcherLocksTest, KeepsALockWhereStatNamesTheDeviceOtherwise) {
   const ShortPauses pauses;
   const OverlaidFile payment{"payment.xml", "<pay/>"};
   const RecordLock lock{payment.path(), O_RDONLY, F_RDLCK};
@@ -276,7 +298,7 @@ TEST_F(FsWatcherTest, KeepsALockWhereStatNamesTheDeviceOtherwise) {
   EXPECT_EQ(lockSeenFromOutside(payment.path()), heldByThisProcess(F_RDLCK));
 }
 
-TEST_F(FsWatcherTest, KeepsALockTakenWhileItWaitsForRoomInThePool) {
+TEST_F(FsWatcherLocksTest, KeepsALockTakenWhileItWaitsForRoomInThePool) {
   const ShortPauses pauses;
   for (const char* name : {"a", "b"}) first.write(name, name);
   const std::size_t waits = timesTraced(WAIT_FOR_POOL);
@@ -291,6 +313,87 @@ TEST_F(FsWatcherTest, KeepsALockTakenWhileItWaitsForRoomInThePool) {
   const RecordLock lock{later, O_RDONLY, F_RDLCK};
   EXPECT_THAT(nextPaths(5), ElementsAre(later, earlier, later, earlier, later));
   EXPECT_EQ(lockSeenFromOutside(later), heldByThisProcess(F_RDLCK));
+}
+
+TEST_F(FsWatcherLocksTest, KeepsTheLocksOfFilesRenamedOverWatchedNames) {
+  for (const int options : {0, FsWatcher::OPEN_CHECK}) {
+    SCOPED_TRACE(options);
+    const ShortPauses pauses{10000};
+    const TemporaryFolder incoming;
+    constexpr int NAMES = 20;
+    for (int name = 0; name < NAMES; ++name) incoming.write("payment-" + std::to_string(name), "<pay/>");
+    static std::atomic<std::size_t> looks;
+    looks = 0;
+    FsWatcher watcher{[](const Notification* /*file*/) { ++looks; }, incoming.path(), R"(payment-\d+)"};
+    watcher.setWatchOptions(options);
+    watcher.setEnableRaisingEvents(true);
+
+    // Each lock is checked before its descriptor is closed, and so has been in the watcher's way for a while.
+    std::deque<RecordLock> locks;
+    for (int round = 0; looks < 50'000; ++round) {
+      ASSERT_LT(round, 10'000'000) << "The watcher has stopped looking";
+      const std::string fresh = incoming.write(".fresh", "<pay/>");
+      locks.emplace_back(fresh, O_RDONLY, F_RDLCK);
+      ASSERT_EQ(std::rename(fresh.c_str(), (incoming / "payment-" + std::to_string(round % NAMES)).c_str()), 0);
+      if (locks.size() > 2 * NAMES) {
+        ASSERT_TRUE(locks.front().isHeld()) << "after " << round << " renames";
+        locks.pop_front();
+      }
+    }
+    watcher.setEnableRaisingEvents(false);
+    EXPECT_TRUE(std::ranges::all_of(locks, &RecordLock::isHeld));
+  }
+}
+
+TEST_F(FsWatcherLocksTest, PassesOverALockedFileThatAWriterOpensWhileTheCallbackForAnEarlierOneRuns) {
+  const ShortPauses pauses;
+  for (const char* name : {"a", "b"}) first.write(name, name);
+  const RecordLock lockOfA{first / "a", O_RDONLY, F_RDLCK};
+  const RecordLock lockOfB{first / "b", O_RDONLY, F_RDLCK};
+  static std::atomic<bool> writerStarted;
+  writerStarted = false;
+  const ReceivedByCallbacks<std::string> paths;
+  const auto callback = [](const Notification* notification) {
+    ReceivedByCallbacks<std::string>::current().add(notification->getObjectId());
+    EXPECT_TRUE(eventually([] { return writerStarted.load(); }));
+  };
+  FsWatcher watcher{callback, first.path(), ".*"};
+  watcher.setEnableRaisingEvents(true);
+
+  ASSERT_TRUE(paths.reaches(1));
+  const std::string earlier = paths.all().front();
+  const std::string later = earlier == first / "a" ? "b" : "a";
+  SlowWriter writer{first / later, ""};
+  const std::size_t skipped = timesTraced("Skipping file [" + later + "] because it is open for writing");
+  writerStarted = true;
+  ASSERT_TRUE(eventuallyTraced("Skipping file [" + later + "] because it is open for writing", skipped + 2));
+  EXPECT_THAT(paths.all(), Each(earlier));
+
+  writer.finish();
+  EXPECT_TRUE(eventually([&] { return std::ranges::count(paths.all(), first / later) > 0; }));
+  watcher.setEnableRaisingEvents(false);
+  EXPECT_EQ(lockSeenFromOutside(first / later), heldByThisProcess(F_RDLCK));
+}
+
+TEST_F(FsWatcherTest, PassesOverAFileThatAnotherProcessWritesThroughASharedMap) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked by this process" : "not locked");
+    const ShortPauses pauses;
+    const TemporaryFolder incoming;
+    const std::string path = incoming.write("payment.xml", "?pay/>");
+    // Its writer has closed its descriptor: only the map holds the file.
+    const HeldFile mapped{"map", path};
+    const std::optional<RecordLock> lock =
+        locked ? std::make_optional<RecordLock>(path, O_RDONLY, F_RDLCK) : std::nullopt;
+    const std::size_t skipped = timesTraced("Skipping file [payment.xml] because it is open for writing");
+    NotificationPool files;
+    FsWatcher watcher{&files, incoming.path(), ".*"};
+    watcher.setEnableRaisingEvents(true);
+
+    EXPECT_TRUE(eventuallyTraced("Skipping file [payment.xml] because it is open for writing", skipped + 3));
+    EXPECT_EQ(files.getSize(), 0U);
+    watcher.setEnableRaisingEvents(false);
+  }
 }
 
 TEST_F(FsWatcherTest, QueuesOneNotificationAtATimeAndStopsWhileItWaits) {
