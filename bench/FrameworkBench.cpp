@@ -1,12 +1,16 @@
 #include <pthread.h>
 
+#include <atomic>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "Comparison.h"
 #include "FileOutputter.h"
+#include "Fs/FsWatcher.h"
+#include "HeldFile.h"
 #include "PrivateBroker.h"
 #include "QueueWatching.h"
 
@@ -33,9 +37,38 @@ void reportIdleLoad(const std::string& uri) {
          {processorSeconds(running.watcher.getThreadId()), SPAN.count(), "s"}, atMost(0.02));
 }
 
+/// A pass of the folder watcher, with the open check, over a thousand files, while another process holds many record
+/// locks, against the same pass while it holds none.
+void compareWatchingBesideLocks() {
+  constexpr long FILES = 1000;
+  const Testing::TemporaryFolder folder;
+  for (long file = 0; file < FILES; ++file) folder.write("payment-" + std::to_string(file) + ".xml", "<pay/>");
+  const Testing::TemporaryFolder elsewhere;
+  const std::string locked = elsewhere.write("locked", "");
+  std::optional<Testing::HeldFile> locks;
+
+  static std::atomic<long> reports;
+  const Testing::ShortPauses pauses{100'000};
+  FsWatcher watcher{[](const AbstractWatcher::NotificationObject* /*file*/) { ++reports; }, folder.path(), ".*"};
+  watcher.setWatchOptions(FsWatcher::OPEN_CHECK);
+  watcher.setEnableRaisingEvents(true);
+  const auto pass = [] {
+    const long end = reports + FILES;
+    while (reports < end) std::this_thread::sleep_for(50us);
+  };
+  compare("folder watcher pass beside 20,000 locks of another process / without them",
+          {pass,
+           [&] {
+             if (!locks) locks.emplace("locks", locked, "20000");
+           }},
+          {pass, [&] { locks.reset(); }}, atMost(3));
+  watcher.setEnableRaisingEvents(false);
+}
+
 }  // namespace
 
 void runComparisons() {
+  compareWatchingBesideLocks();
   const Testing::PrivateBroker broker;
   compareAnnouncing(broker.uri());
   reportIdleLoad(broker.uri());
