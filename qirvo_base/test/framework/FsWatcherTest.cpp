@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +25,7 @@
 #include <optional>
 
 #include "ChildProcess.h"
+#include "Expectations.h"
 #include "Files.h"
 #include "HeldFile.h"
 #include "WatcherTesting.h"
@@ -394,6 +399,35 @@ TEST_F(FsWatcherTest, PassesOverAFileThatAnotherProcessWritesThroughASharedMap) 
     EXPECT_EQ(files.getSize(), 0U);
     watcher.setEnableRaisingEvents(false);
   }
+}
+
+/// From now on the calling thread, and the threads that it starts, fail to call unshare, as under a seccomp filter of a
+/// container. Such a filter cannot be removed: use it in a process of its own.
+void refuseUnshare() {
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_unshare, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog filter{std::size(program), program};
+  ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+  ASSERT_EQ(prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter), 0) << std::strerror(errno);
+}
+
+TEST_F(FsWatcherTest, SaysSoWhereTheSystemRefusesItADescriptorTableOfItsOwn) {
+  expectInANewProcess([&] {
+    const ShortPauses pauses;
+    first.write("payment.xml", "<pay/>");
+    refuseUnshare();
+    FsWatcher watcher{&pool, first.path(), ".*"};
+    watcher.setWatchOptions(FsWatcher::OPEN_CHECK);
+    watcher.setEnableRaisingEvents(true);
+
+    EXPECT_EQ(next(pool).getObjectId(), first / "payment.xml");
+    EXPECT_EQ(timesTraced("Watched files share the process's descriptors [Operation not permitted]"), 1U);
+    watcher.setEnableRaisingEvents(false);
+  });
 }
 
 TEST_F(FsWatcherTest, QueuesOneNotificationAtATimeAndStopsWhileItWaits) {
