@@ -37,9 +37,11 @@ class FileInspector {
   ~FileInspector();
 
   /// The names in the folder, "." and ".." included, in the order in which the system lists them. None when it cannot
-  /// be listed.
+  /// be listed. Forgets the writers, as forgetWriters does.
   std::vector<std::string> list(const std::string& folder);
   /// Looks at the file as it is now. The open check passes only a regular file that can be read and is not empty.
+  /// Writers are told by a read lease; where none can be had, by one look through the descriptors of the processes
+  /// that this one may inspect, which serves until the writers are forgotten.
   Verdict inspect(const std::string& path, bool openCheck);
   /// Processes may have opened files for writing since the last look through their descriptors.
   void forgetWriters() { m_WrittenFiles.reset(); }

@@ -108,12 +108,12 @@ class WithoutCapability {
   bool m_Had = false;
 };
 
-/// Lets the user write in the folder, when this process may give it away.
-void handOver(const TemporaryFolder& folder, const std::string& user) {
+/// Gives the file or folder to the user, when this process may give it away.
+void handOver(const std::string& path, const std::string& user) {
   if (user.empty() || geteuid() != 0) return;
   const passwd* account = getpwnam(user.c_str());
   ASSERT_NE(account, nullptr);
-  ASSERT_EQ(chown(folder.path().c_str(), account->pw_uid, account->pw_gid), 0);
+  ASSERT_EQ(chown(path.c_str(), account->pw_uid, account->pw_gid), 0);
 }
 
 /// Another process that writes the first part of a file, holds it open, and writes the rest when told to.
@@ -126,7 +126,7 @@ class SlowWriter {
                         R"(exec 3>"$1"; printf '<half' >&3; until [ -e "$2" ]; do sleep 0.01; done; printf '/>' >&3)",
                         "sh", path, m_Signals / "go"},
                    .user = user}} {
-    handOver(m_Signals, user);
+    handOver(m_Signals.path(), user);
     EXPECT_TRUE(eventually([&] {
       std::error_code absent;
       return std::filesystem::file_size(path, absent) == 5;
@@ -153,7 +153,7 @@ TEST_F(FsWatcherTest, ReportsAFileInAnyFolderOnlyOnceItsWriterHasClosedIt) {
     SCOPED_TRACE(c.name);
     const ShortPauses pauses;
     const TemporaryFolder incoming;
-    handOver(incoming, c.writer);
+    handOver(incoming.path(), c.writer);
     SlowWriter writer{incoming / "payment.xml", c.writer};
 
     const ReceivedByCallbacks<std::string> files;
@@ -351,33 +351,45 @@ TEST_F(FsWatcherLocksTest, KeepsTheLocksOfFilesRenamedOverWatchedNames) {
 }
 
 TEST_F(FsWatcherLocksTest, PassesOverALockedFileThatAWriterOpensWhileTheCallbackForAnEarlierOneRuns) {
-  const ShortPauses pauses;
-  for (const char* name : {"a", "b"}) first.write(name, name);
-  const RecordLock lockOfA{first / "a", O_RDONLY, F_RDLCK};
-  const RecordLock lockOfB{first / "b", O_RDONLY, F_RDLCK};
-  static std::atomic<bool> writerStarted;
-  writerStarted = false;
-  const ReceivedByCallbacks<std::string> paths;
-  const auto callback = [](const Notification* notification) {
-    ReceivedByCallbacks<std::string>::current().add(notification->getObjectId());
-    EXPECT_TRUE(eventually([] { return writerStarted.load(); }));
-  };
-  FsWatcher watcher{callback, first.path(), ".*"};
-  watcher.setEnableRaisingEvents(true);
+  const struct {
+    const char* name;
+    std::string writer;
+    bool watcherMayLease;
+  } cases[] = {{"a lease answers", "", true}, {"no lease can be had", "nobody", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ShortPauses pauses;
+    const TemporaryFolder incoming;
+    handOver(incoming.path(), c.writer);
+    for (const char* name : {"a", "b"}) handOver(incoming.write(name, name), c.writer);
+    const RecordLock lockOfA{incoming / "a", O_RDONLY, F_RDLCK};
+    const RecordLock lockOfB{incoming / "b", O_RDONLY, F_RDLCK};
+    static std::atomic<bool> writerStarted;
+    writerStarted = false;
+    const ReceivedByCallbacks<std::string> paths;
+    const auto callback = [](const Notification* notification) {
+      ReceivedByCallbacks<std::string>::current().add(notification->getObjectId());
+      EXPECT_TRUE(eventually([] { return writerStarted.load(); }));
+    };
+    const std::optional<WithoutCapability> unleased =
+        c.watcherMayLease ? std::nullopt : std::make_optional<WithoutCapability>(CAP_LEASE);
+    FsWatcher watcher{callback, incoming.path(), ".*"};
+    watcher.setEnableRaisingEvents(true);
 
-  ASSERT_TRUE(paths.reaches(1));
-  const std::string earlier = paths.all().front();
-  const std::string later = earlier == first / "a" ? "b" : "a";
-  SlowWriter writer{first / later, ""};
-  const std::size_t skipped = timesTraced("Skipping file [" + later + "] because it is open for writing");
-  writerStarted = true;
-  ASSERT_TRUE(eventuallyTraced("Skipping file [" + later + "] because it is open for writing", skipped + 2));
-  EXPECT_THAT(paths.all(), Each(earlier));
+    ASSERT_TRUE(paths.reaches(1));
+    const std::string earlier = paths.all().front();
+    const std::string later = earlier == incoming / "a" ? "b" : "a";
+    SlowWriter writer{incoming / later, c.writer};
+    const std::size_t skipped = timesTraced("Skipping file [" + later + "] because it is open for writing");
+    writerStarted = true;
+    ASSERT_TRUE(eventuallyTraced("Skipping file [" + later + "] because it is open for writing", skipped + 2));
+    EXPECT_THAT(paths.all(), Each(earlier));
 
-  writer.finish();
-  EXPECT_TRUE(eventually([&] { return std::ranges::count(paths.all(), first / later) > 0; }));
-  watcher.setEnableRaisingEvents(false);
-  EXPECT_EQ(lockSeenFromOutside(first / later), heldByThisProcess(F_RDLCK));
+    writer.finish();
+    EXPECT_TRUE(eventually([&] { return std::ranges::count(paths.all(), incoming / later) > 0; }));
+    watcher.setEnableRaisingEvents(false);
+    EXPECT_EQ(lockSeenFromOutside(incoming / later), heldByThisProcess(F_RDLCK));
+  }
 }
 
 TEST_F(FsWatcherTest, PassesOverAFileThatAnotherProcessWritesThroughASharedMap) {
