@@ -5,16 +5,16 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <string_view>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 
-#include "Fs/NumberedEntries.h"
-#include "Handle.h"
 #include "Path.h"
 
 namespace Qirvo {
@@ -24,13 +24,26 @@ namespace {
 /// unless the program asks for it.
 constexpr int LEASE_BREAK_SIGNAL = SIGURG;
 
+// Descriptors are handled by calling the system directly: a library that keeps state by descriptor number, such as a
+// sanitizer or a wrapper put before the C library, would take the numbers of this thread's table for the process's.
+
+int openFile(const char* path, int flags) {
+  return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags | O_CLOEXEC));
+}
+
+int control(int file, int command, long argument) {
+  return static_cast<int>(syscall(SYS_fcntl, file, command, argument));
+}
+
+bool statusOf(int file, struct stat& status) { return syscall(SYS_fstat, file, &status) == 0; }
+
 class Descriptor {
  public:
   explicit Descriptor(int descriptor) : m_Descriptor(descriptor) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   ~Descriptor() {
-    if (m_Descriptor >= 0) close(m_Descriptor);
+    if (m_Descriptor >= 0) syscall(SYS_close, m_Descriptor);
   }
 
   int get() const { return m_Descriptor; }
@@ -38,6 +51,31 @@ class Descriptor {
  private:
   int m_Descriptor;
 };
+
+/// Calls visit with the name of each entry of the folder, "." and ".." included, in the order of the listing. Nothing
+/// when the folder cannot be listed.
+template <class Visit>
+void forEachEntry(const std::string& folder, Visit visit) {
+  const Descriptor listing{openFile(folder.c_str(), O_RDONLY | O_DIRECTORY)};
+  if (listing.get() < 0) return;
+  alignas(dirent64) char entries[16384];
+  for (long length = 0; (length = syscall(SYS_getdents64, listing.get(), entries, sizeof entries)) > 0;) {
+    for (long offset = 0; offset < length;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+      visit(std::string{entry->d_name});
+      offset += entry->d_reclen;
+    }
+  }
+}
+
+/// The entries of a folder of /proc that start with a digit: its processes, or the descriptors of a process. Processes
+/// and their files come and go meanwhile, and those of other users may not be readable: each is skipped.
+template <class Visit>
+void forEachNumberIn(const std::string& folder, Visit visit) {
+  forEachEntry(folder, [&](const std::string& name) {
+    if (std::isdigit(static_cast<unsigned char>(name.front())) != 0) visit(name);
+  });
+}
 
 std::string lastError() { return std::generic_category().message(errno); }
 
@@ -49,7 +87,7 @@ std::optional<std::string> separateDescriptors() {
   pthread_sigmask(SIG_BLOCK, &all, nullptr);
   if (unshare(CLONE_FILES) != 0) return lastError();
   // Closing these copies releases no lock of the process: they belong to the table that the process keeps.
-  close_range(0, ~0U, 0);
+  syscall(SYS_close_range, 0U, ~0U, 0U);
   return std::nullopt;
 }
 
@@ -58,21 +96,23 @@ enum class Lease { GRANTED, REFUSED, UNAVAILABLE };
 /// The system grants a read lease only while nobody holds the file open for writing or maps it for writing, and this
 /// one is given back at once.
 Lease takeReadLease(int file) {
-  if (fcntl(file, F_SETSIG, LEASE_BREAK_SIGNAL) != 0) return Lease::UNAVAILABLE;
-  if (fcntl(file, F_SETLEASE, F_RDLCK) == 0) {
-    fcntl(file, F_SETLEASE, F_UNLCK);
+  if (control(file, F_SETSIG, LEASE_BREAK_SIGNAL) != 0) return Lease::UNAVAILABLE;
+  if (control(file, F_SETLEASE, F_RDLCK) == 0) {
+    control(file, F_SETLEASE, F_UNLCK);
     return Lease::GRANTED;
   }
   return errno == EAGAIN ? Lease::REFUSED : Lease::UNAVAILABLE;
 }
 
+/// What the system shows of a descriptor begins "pos: <offset>", then "flags: <octal flags>".
 bool isOpenForWriting(const std::string& fdInfo) {
-  const Handle<FILE, std::fclose> info{std::fopen(fdInfo.c_str(), "re")};
-  unsigned int flags = 0;
-  for (char key[32]; info && std::fscanf(info.get(), "%31s %o", key, &flags) == 2;) {
-    if (std::string_view{key} == "flags:") return (flags & O_ACCMODE) != O_RDONLY;
-  }
-  return false;
+  const Descriptor info{openFile(fdInfo.c_str(), O_RDONLY)};
+  char text[256];
+  const long length = info.get() < 0 ? -1 : syscall(SYS_read, info.get(), text, sizeof text - 1);
+  if (length <= 0) return false;
+  text[length] = '\0';
+  const char* flags = std::strstr(text, "flags:");
+  return flags && (std::strtoul(flags + std::strlen("flags:"), nullptr, 8) & O_ACCMODE) != O_RDONLY;
 }
 
 template <class Files>
@@ -132,13 +172,7 @@ void FileInspector::run(const std::function<void()>& task) {
 std::vector<std::string> FileInspector::list(const std::string& folder) {
   forgetWriters();
   std::vector<std::string> names;
-  run([&] {
-    const Handle<DIR, closedir> listing{opendir(folder.c_str())};
-    if (!listing) return;
-    for (const dirent* entry = readdir(listing.get()); entry; entry = readdir(listing.get())) {
-      names.emplace_back(entry->d_name);
-    }
-  });
+  run([&] { forEachEntry(folder, [&](const std::string& name) { names.push_back(name); }); });
   return names;
 }
 
@@ -156,11 +190,11 @@ FileInspector::Verdict FileInspector::judge(const std::string& path, bool openCh
   if (stat(path.c_str(), &status) != 0) return unreadable(lastError());
   if (!S_ISREG(status.st_mode)) return unreadable("not a regular file");
   // Not blocking, in case a pipe has taken the file's place meanwhile.
-  const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  const Descriptor file{openFile(path.c_str(), O_RDONLY | O_NONBLOCK)};
   if (file.get() < 0 && openCheck) return unreadable(lastError());
   // The holder of a lease of its own turns away a reader who will not wait: it is about to write.
   if (file.get() < 0) return {std::nullopt, errno == EWOULDBLOCK || isInWrittenFiles({status.st_dev, status.st_ino})};
-  if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return unreadable("not a regular file");
+  if (!statusOf(file.get(), status) || !S_ISREG(status.st_mode)) return unreadable("not a regular file");
   if (openCheck && status.st_size == 0) return unreadable("empty file");
   return {std::nullopt, isBeingWritten(file.get(), {status.st_dev, status.st_ino})};
 }
