@@ -143,13 +143,16 @@ class SlowWriter {
   ChildProcess m_Process;
 };
 
+/// Who writes the watched files, and whether the watcher may take leases on them.
+struct Writers {
+  const char* name;
+  std::string writer;
+  bool watcherMayLease;
+};
+const Writers WRITERS[] = {{"a lease answers", "", true}, {"no lease can be had", "nobody", false}};
+
 TEST_F(FsWatcherTest, ReportsAFileInAnyFolderOnlyOnceItsWriterHasClosedIt) {
-  const struct {
-    const char* name;
-    std::string writer;
-    bool watcherMayLease;
-  } cases[] = {{"a lease answers", "", true}, {"no lease can be had", "nobody", false}};
-  for (const auto& c : cases) {
+  for (const Writers& c : WRITERS) {
     SCOPED_TRACE(c.name);
     const ShortPauses pauses;
     const TemporaryFolder incoming;
@@ -351,12 +354,7 @@ TEST_F(FsWatcherLocksTest, KeepsTheLocksOfFilesRenamedOverWatchedNames) {
 }
 
 TEST_F(FsWatcherLocksTest, PassesOverALockedFileThatAWriterOpensWhileTheCallbackForAnEarlierOneRuns) {
-  const struct {
-    const char* name;
-    std::string writer;
-    bool watcherMayLease;
-  } cases[] = {{"a lease answers", "", true}, {"no lease can be had", "nobody", false}};
-  for (const auto& c : cases) {
+  for (const Writers& c : WRITERS) {
     SCOPED_TRACE(c.name);
     const ShortPauses pauses;
     const TemporaryFolder incoming;
