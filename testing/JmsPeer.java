@@ -18,11 +18,13 @@ public class JmsPeer {
     var factory = new ActiveMQConnectionFactory(arguments[1]);
     factory.getPrefetchPolicy().setAll(0);
     factory.setWatchTopicAdvisories(false);
+    String idPrefix = System.getenv("JMS_ID_PREFIX");
+    if (idPrefix != null) factory.setConnectionIDPrefix(unescaped(idPrefix));
     connection = factory.createConnection();
     try {
       connection.start();
       session = connection.createSession(true, Session.SESSION_TRANSACTED);
-      queue = session.createQueue(arguments[2]);
+      queue = session.createQueue(unescaped(arguments[2]));
       var lines = new String(System.in.readAllBytes(), UTF_8).lines().toList();
       switch (arguments[0]) {
         case "send" -> { for (String line : lines) send(line.split("\t")); }
@@ -39,10 +41,10 @@ public class JmsPeer {
     Message message = newMessage(fields[0], Files.readAllBytes(Path.of(fields[1])));
     for (String field : Arrays.copyOfRange(fields, 2, fields.length)) {
       String[] parts = field.split("=", 2);
-      set(message, parts[0], parts[1]);
+      set(message, parts[0], unescaped(parts[1]));
     }
     session.createProducer(queue).send(message);
-    out.println(message.getJMSMessageID());
+    out.println(escaped(message.getJMSMessageID()));
   }
 
   static Message newMessage(String kind, byte[] body) throws JMSException {
@@ -112,7 +114,7 @@ public class JmsPeer {
       Object value = message.getObjectProperty(name);
       fields.add(value.getClass().getSimpleName() + ":" + name + "=" + value);
     }
-    out.println(String.join("\t", fields));
+    out.println(escaped(String.join("\t", fields)));
     session.commit();
     consumer.close();
   }
@@ -154,5 +156,32 @@ public class JmsPeer {
   static void take(MessageConsumer consumer) throws JMSException {
     ((TextMessage) consumer.receive(60_000)).getText();
     session.commit();
+  }
+
+  /** The text with each backslash, u and four hexadecimal digits replaced by that UTF-16 unit. */
+  static String unescaped(String text) {
+    var units = new StringBuilder();
+    for (int i = 0; i < text.length(); ++i) {
+      if (text.startsWith("\\u", i) && i + 6 <= text.length()) {
+        units.append((char) Integer.parseInt(text.substring(i + 2, i + 6), 16));
+        i += 5;
+      } else {
+        units.append(text.charAt(i));
+      }
+    }
+    return units.toString();
+  }
+
+  /** The text with each half of a surrogate pair that stands alone written as a backslash, u and four digits. */
+  static String escaped(String text) {
+    var shown = new StringBuilder();
+    text.codePoints().forEach(c -> {
+      if (c >= Character.MIN_SURROGATE && c <= Character.MAX_SURROGATE) {
+        shown.append(String.format("\\u%04x", c));
+      } else {
+        shown.appendCodePoint(c);
+      }
+    });
+    return shown.toString();
   }
 }

@@ -44,7 +44,8 @@ TEST_F(Exchange, WorkWithoutSyncpointIsNotRolledBack) {
 }
 
 TEST_F(Exchange, TextThatIsNotUtf8ArrivesUnchanged) {
-  const std::vector<std::string> bodies{"Latin-1 caf\xE9", "\xC0\x80 and \xFF", "half a pair \xED\xA0\xBD"};
+  const std::vector<std::string> bodies{"Latin-1 caf\xE9", "\xC0\x80 and \xFF", "half a pair \xED\xA0\xBD",
+                                        "\xC0\x80 and half a pair \xED\xA0\xBD"};
   putCommitted(bodies);
   EXPECT_EQ(drain(broker), bodies);
 }

@@ -61,8 +61,10 @@ class JavaClient : public BrokerFixture {
     return body.kind + '\t' + fileWith(body.bytes) + '\t' + fields + '\n';
   }
 
-  Texts javaSends(const std::string& lines, const std::string& options = {}) {
-    return split(outputOf(jmsPeer("send", broker.uri() + options, QUEUE, lines)), "\n");
+  Texts javaSends(const std::string& lines, const std::string& options = {}, const std::string& idPrefix = {}) {
+    Command send = jmsPeer("send", broker.uri() + options, QUEUE, lines);
+    if (!idPrefix.empty()) send.environment = {"JMS_ID_PREFIX=" + idPrefix};
+    return split(outputOf(send), "\n");
   }
 
   std::vector<Received> javaReceives(std::size_t count, const std::string& queue = QUEUE) {
@@ -176,6 +178,40 @@ TEST_F(JavaClient, SendsHeadersAndTypedPropertiesThatWeRead) {
   EXPECT_EQ(helper.getLastGroupId(), "") << "a group needs its sequence number too";
 }
 
+// A Java string may hold half a surrogate pair, and a Java sender chooses how its message ids begin.
+TEST_F(JavaClient, SendsIdsAndQueueNamesHoldingHalfASurrogatePairThatWeGiveBackAsTheyCame) {
+  for (const std::string half : {"\\ud800", "\\udc00", "\\udbff\\udbff", "\\udfff\\ud83d\\udcb6", "'\\ud800'"}) {
+    SCOPED_TRACE(half);
+    const Texts javaIds =
+        javaSends(line({"text", "by message id"}) +
+                      line({"text", "by correlation id"}, "correlation=c" + half + "\treplyTo=queue://r" + half),
+                  "", "ID:" + half + "-");
+    ASSERT_EQ(javaIds.size(), 2U);
+    Texts ids;
+    for (const std::string& javaId : javaIds) {
+      ASSERT_EQ(helper.peek(QUEUE, ids.empty()), TransportHelper::MESSAGE_FOUND);
+      EXPECT_EQ(Base64::decode(helper.getLastMessageId()), javaText(javaId));
+      ids.push_back(helper.getLastMessageId());
+    }
+    const std::string correlationId = helper.getLastCorrelId();
+    EXPECT_EQ(Base64::decode(correlationId), javaText("c" + half));
+
+    helper.setCorrelationId(correlationId);
+    EXPECT_EQ(helper.get(), "by correlation id");
+    EXPECT_EQ(helper.getLastReplyQueue(), javaText("r" + half));
+    helper.setMessageId(ids[0]);
+    EXPECT_EQ(helper.get(), "by message id");
+    EXPECT_EQ(helper.getLastMessageId(), ids[0]);
+    ASSERT_TRUE(helper.commit());
+
+    helper.openQueue(helper.getLastReplyQueue());
+    helper.put("reply");
+    ASSERT_TRUE(helper.commit());
+    EXPECT_EQ(readFile(javaReceives(1, "r" + half).at(0).bodyFile), "reply");
+    helper.openQueue(QUEUE);
+  }
+}
+
 TEST_F(JavaClient, SendsMessagesOfOtherKindsThatAreShownThenPassedOverUntilTheirThirdDelivery) {
   const std::vector<Body> others = {{"map", "table"}, {"object", "thing"}, {"stream", "flow"}};
   std::string lines;
@@ -209,7 +245,7 @@ TEST_F(JavaClient, SendsMessagesOfOtherKindsThatAreShownThenPassedOverUntilTheir
 }
 
 TEST_F(JavaClient, FindsItsMessagesWholeInTheDeadLetterQueue) {
-  const std::string fields = "correlation=c\treplyTo=topic://news\tShort:n=3\tDouble:rate=1.5";
+  const std::string fields = "correlation=c\\udc00\ttype=\\ud800\treplyTo=topic://news\tShort:n=3\tDouble:rate=1.5";
   javaSends(line({"map", "table"}, fields) + line({"text", "words"}, fields), "?jms.useCompression=true");
   helper.setAutoAbandon(1);
   EXPECT_EQ(helper.get(), "dead:");

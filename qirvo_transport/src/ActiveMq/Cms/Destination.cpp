@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "ActiveMq/Cms/CMSException.h"
+#include "ActiveMq/OpenWire/JavaText.h"
 #include "StringUtil.h"
-#include "Utf8.h"
 
 namespace Qirvo::cms {
 namespace {
@@ -27,7 +27,7 @@ bool hasWildcard(std::string name) {
 // To the broker a comma makes a list of queues and a question mark starts options.
 bool namesOneQueue(const std::string& name) {
   return !std::ranges::all_of(name, [](char c) { return isBlank(c) || c == '.'; }) && name.size() <= MAX_NAME_SIZE &&
-         Utf8::isValid(name) && name.find_first_of(",?") == std::string::npos && !hasWildcard(name);
+         OpenWire::JavaText::encode(name) && name.find_first_of(",?") == std::string::npos && !hasWildcard(name);
 }
 
 }  // namespace

@@ -48,16 +48,16 @@ class Inflater {
 }  // namespace
 
 void writeText(Writer& out, std::string_view text) {
-  const auto encoded = JavaText::encode(text);
+  const auto encoded = JavaText::encode(text, JavaText::Halves::REFUSE);
   if (encoded) text = *encoded;
   out.flag(true).number(narrow<std::int32_t>(INT32_SIZE + text.size())).counted<std::int32_t>(text);
 }
 
 std::string decodeText(std::string_view content, bool compressed) {
-  if (!compressed) return JavaText::decode(Reader{content}.counted<std::uint32_t>());
+  if (!compressed) return JavaText::decode(Reader{content}.counted<std::uint32_t>(), JavaText::Halves::REFUSE);
   Inflater inflater{content};
   const auto size = Reader{inflater.take(sizeof(std::uint32_t))}.number<std::uint32_t>();
-  return JavaText::decode(inflater.take(size));
+  return JavaText::decode(inflater.take(size), JavaText::Halves::REFUSE);
 }
 
 std::string decodeBytes(std::string_view content, bool compressed) {

@@ -4,6 +4,7 @@
 #include "ActiveMq/OpenWire/Body.h"
 #include "ActiveMq/OpenWire/PropertyMap.h"
 #include "ActiveMq/OpenWire/Reader.h"
+#include "Utf8.h"
 
 namespace Qirvo::OpenWire {
 namespace {
@@ -166,7 +167,14 @@ Dispatch readDispatch(Reader& in) {
   return dispatch;
 }
 
-Failure readFailure(Reader& in) { return in.flag() ? Failure{in.text(), in.text()} : Failure{}; }
+// The texts of an exception are only shown, where half a surrogate pair would make them invalid UTF-8.
+std::string shownText(Reader& in) {
+  std::string text = in.text();
+  if (!Utf8::isValid(text)) text = Utf8::fromUtf16(Utf8::toUtf16(text));
+  return text;
+}
+
+Failure readFailure(Reader& in) { return in.flag() ? Failure{shownText(in), shownText(in)} : Failure{}; }
 
 Greeting readGreeting(Reader& in) {
   if (in.take(MAGIC.size()) != MAGIC) throwMalformed("it is no OpenWire greeting");

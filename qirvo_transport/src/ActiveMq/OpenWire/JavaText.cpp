@@ -58,7 +58,17 @@ std::optional<char32_t> surrogateAt(std::string_view bytes, std::size_t index, c
   return unit & SURROGATE_BITS;
 }
 
+/// Half a surrogate pair stands in a Java string, and so in its text here, as the three bytes that Java writes for it.
+bool moveLoneSurrogate(std::string_view& from, std::string& to) {
+  if (!surrogateAt(from, 0, HIGH_SURROGATES) && !surrogateAt(from, 0, LOW_SURROGATES)) return false;
+  to += from.substr(0, SURROGATE_SIZE);
+  from.remove_prefix(SURROGATE_SIZE);
+  return true;
+}
+
+template <Halves halves>
 bool encodeCharacter(std::string_view& text, std::string& bytes) {
+  if (halves == Halves::KEEP && moveLoneSurrogate(text, bytes)) return true;
   const auto character = Utf8::takeCharacter(text);
   if (!character) return false;
   if (*character == 0) {
@@ -84,19 +94,31 @@ std::optional<char32_t> takeJavaCharacter(std::string_view& bytes) {
   return FIRST_SUPPLEMENTARY + (*high << 10 | *low);
 }
 
+template <Halves halves>
 bool decodeCharacter(std::string_view& bytes, std::string& text) {
-  const auto character = takeJavaCharacter(bytes);
-  if (character) Utf8::append(text, *character);
-  return character.has_value();
+  std::string_view rest = bytes;
+  if (const auto character = takeJavaCharacter(rest)) {
+    Utf8::append(text, *character);
+    bytes = rest;
+    return true;
+  }
+  return halves == Halves::KEEP && moveLoneSurrogate(bytes, text);
 }
 
 }  // namespace
 
-std::optional<std::string> encode(std::string_view text) { return convert(text, encodeCharacter); }
+std::optional<std::string> encode(std::string_view text, Halves halves) {
+  return convert(text, halves == Halves::KEEP ? encodeCharacter<Halves::KEEP> : encodeCharacter<Halves::REFUSE>);
+}
 
-std::string decode(std::string_view bytes) {
-  auto text = convert(bytes, decodeCharacter);
+std::string decode(std::string_view bytes, Halves halves) {
+  auto text = convert(bytes, halves == Halves::KEEP ? decodeCharacter<Halves::KEEP> : decodeCharacter<Halves::REFUSE>);
   return text ? std::move(*text) : std::string{bytes};
+}
+
+std::string decodeSendable(std::string_view bytes) {
+  auto text = convert(bytes, decodeCharacter<Halves::KEEP>);
+  return text ? std::move(*text) : Utf8::fromUtf16(Utf8::toUtf16(bytes));
 }
 
 }  // namespace Qirvo::OpenWire::JavaText

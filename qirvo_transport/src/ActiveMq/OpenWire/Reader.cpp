@@ -2,7 +2,6 @@
 
 #include "ActiveMq/Cms/CMSException.h"
 #include "ActiveMq/OpenWire/JavaText.h"
-#include "Utf8.h"
 
 namespace Qirvo::OpenWire {
 
@@ -17,12 +16,7 @@ std::string_view Reader::take(std::size_t size) {
   return taken;
 }
 
-std::string Reader::countedText() {
-  // A Java string may hold half a surrogate pair, which could not be sent on.
-  std::string text = JavaText::decode(counted<std::uint16_t>());
-  if (!Utf8::isValid(text)) text = Utf8::fromUtf16(Utf8::toUtf16(text));
-  return text;
-}
+std::string Reader::countedText() { return JavaText::decodeSendable(counted<std::uint16_t>()); }
 
 std::optional<std::string_view> Reader::bytes() {
   if (!flag()) return std::nullopt;

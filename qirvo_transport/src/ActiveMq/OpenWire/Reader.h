@@ -39,7 +39,7 @@ class Reader {
   std::string_view counted() {
     return take(number<Count>());
   }
-  /// Valid UTF-8 that follows its 16-bit count.
+  /// The Java text that follows its 16-bit count, as JavaText::decodeSendable gives it.
   std::string countedText();
 
   /// These may be null, which for a text reads as empty.
