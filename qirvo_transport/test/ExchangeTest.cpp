@@ -75,6 +75,21 @@ TEST_F(Exchange, PassedIdsSelectOneGet) {
   EXPECT_EQ(helper.get(), "first");
 }
 
+// No message has such an id, and there is nothing for the broker to do: the transaction goes on.
+TEST_F(Exchange, AGetByAnIdThatNoSelectorCanHoldFindsNothing) {
+  helper.put("kept");
+  for (const std::string& id : {std::string(33'000, '\''), std::string(70'000, 'x'), std::string("\xFF")}) {
+    helper.setMessageId(Base64::encode(id));
+    EXPECT_EQ(helper.get(), "none");
+    helper.setCorrelationId(Base64::encode(id));
+    EXPECT_EQ(helper.get(), "none");
+  }
+  ASSERT_TRUE(helper.commit());
+  helper.setMessageId("");
+  helper.setCorrelationId("");
+  EXPECT_EQ(helper.get(), "kept");
+}
+
 TEST_F(Exchange, PassedValuesApplyToOnePut) {
   std::string body{"ask\0ed", 6};
   auto* bytes = reinterpret_cast<unsigned char*>(body.data());

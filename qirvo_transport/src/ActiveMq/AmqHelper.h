@@ -82,7 +82,8 @@ class QIRVO_TRANSPORT_API AmqHelper : public TransportHelper {
   long getOne(unsigned char* bytes, std::size_t size, bool syncpoint) override;
   /// Records the message and drops its body.
   long getOne(bool syncpoint);
-  /// A message that is discarded needs no buffer, and is neither recorded nor copied anywhere.
+  /// A message that is discarded needs no buffer, and is neither recorded nor copied anywhere. A passed id that cannot
+  /// stand in a selector, being longer than the broker takes or no text that Java could hold, matches no message.
   long doGetOne(ManagedBuffer* buffer, bool discard, bool transacted);
   long getGroupMessage(ManagedBuffer* buffer, const std::string& groupId, bool& backoutExceeded) override;
 
@@ -173,6 +174,8 @@ class QIRVO_TRANSPORT_API AmqHelper : public TransportHelper {
   void passId(const std::string& text, std::string& id, bool& usePassed);
   void updateSelector();
 
+  /// False when the passed ids make a selector that the broker could not be sent.
+  bool openQueueToGet(bool transacted);
   std::optional<OpenWire::Delivery> receiveReadable(Client::Consumer& source);
   /// The item's sequence tells a group's item from a plain get's message.
   long accept(Client::Consumer& source, OpenWire::Delivery& delivery, ManagedBuffer& buffer, bool transacted,

@@ -60,7 +60,7 @@ long AmqHelper::getOne(bool syncpoint) {
 
 long AmqHelper::doGetOne(ManagedBuffer* buffer, bool discard, bool transacted) {
   if (!discard && !buffer) throw std::logic_error("Can't write to NULL managedbuffer");
-  openQueue(transacted, "");
+  if (!openQueueToGet(transacted)) return noMessage();
   Consumer& source = *consumer(transacted);
   QIRVO_DEBUG("Getting one message");
   if (discard) {
@@ -79,6 +79,17 @@ long AmqHelper::doGetOne(ManagedBuffer* buffer, bool discard, bool transacted) {
   }
   QIRVO_DEBUG((result == MESSAGE_FOUND ? "Get one message DONE " : "Get one message FAILED "));
   return result;
+}
+
+// No message has an id that no selector can hold: one beyond the broker's length, or no text that Java could hold.
+bool AmqHelper::openQueueToGet(bool transacted) {
+  try {
+    openQueue(transacted, "");
+    return true;
+  } catch (const cms::InvalidSelectorException&) {
+    if (m_Selector.empty()) throw;
+    return false;
+  }
 }
 
 // An unreadable message is passed over unacknowledged, so it comes back until its delivery count has it abandoned.
