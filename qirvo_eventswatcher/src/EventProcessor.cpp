@@ -19,6 +19,7 @@ namespace {
 
 constexpr int MAX_DELIVERIES = 3;
 constexpr std::chrono::seconds RECOVERY_PAUSE{30};
+constexpr std::size_t MAX_TAKEN_AHEAD = 10'000;
 
 // Only the first line: PostgreSQL quotes the refused row, or the values of a key, on the lines after it.
 std::string refusalOf(const std::exception& error) {
@@ -132,18 +133,37 @@ bool EventProcessor::tryProcessEvent(const std::string& messageId) {
   return false;
 }
 
+// The messages before the one announced are stored, so the next message of the queue is the oldest left: it may be
+// the one announced, whose id no selector can hold, or one announced after it, whose notification is then passed over.
 void EventProcessor::ProcessEvent(const std::string& messageId) {
+  if (m_TakenAhead.erase(messageId) == 1) {
+    QIRVO_DEBUG("Message [" << messageId << "] was got ahead of its turn");
+    return;
+  }
   QIRVO_DEBUG("Getting the message from WMQ [" << messageId << "] ...");
   ManagedBuffer buffer;
   m_TransportHelper->setMessageId(messageId);
-  const long result = m_TransportHelper->getOne(&buffer, true, false);
+  long result = m_TransportHelper->getOne(&buffer, true, false);
+  if (result == TransportHelper::NO_MESSAGE) {
+    QIRVO_TRACE("No message [" << messageId << "] to be got by its id. Getting the next one");
+    m_TransportHelper->setMessageId("");
+    result = m_TransportHelper->getOne(&buffer, true, false);
+  }
   if (result == TransportHelper::NO_MESSAGE) return;
   if (result != TransportHelper::MESSAGE_FOUND) QIRVO_TRACE("Getting one message failed [" << result << "]");
+  const std::string gotId = m_TransportHelper->getLastMessageId();
 
   ++m_Counters.total;
   const auto refusal = upload(readEvent(buffer.view()), result == TransportHelper::DEAD_LETTERED);
-  if (!m_TransportHelper->commit()) throw std::runtime_error("Unable to commit the get of message [" + messageId + "]");
-  if (refusal) reportUnstored(messageId, *refusal);
+  if (!m_TransportHelper->commit()) throw std::runtime_error("Unable to commit the get of message [" + gotId + "]");
+  if (gotId != messageId) takenAhead(gotId);
+  if (refusal) reportUnstored(gotId, *refusal);
+}
+
+// A message that was never announced never will be, now: an id is kept only until so many others are.
+void EventProcessor::takenAhead(const std::string& messageId) {
+  if (m_TakenAhead.size() == MAX_TAKEN_AHEAD) m_TakenAhead.clear();
+  m_TakenAhead.insert(messageId);
 }
 
 AppException EventProcessor::readEvent(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "AppException.h"
 #include "AppSettings.h"
@@ -46,7 +47,11 @@ class EventProcessor {
   std::string nextMessageId();
   void deliver(const std::string& messageId);
   bool tryProcessEvent(const std::string& messageId);
+  /// When the message cannot be got by its id, it takes the next message of the queue instead, so that no message can
+  /// be announced for ever: the id may be one that no selector can hold, or the message may have been taken already.
   void ProcessEvent(const std::string& messageId);
+  /// Notes a message that was got and stored before its notification came.
+  void takenAhead(const std::string& messageId);
   AppException readEvent(std::string_view text);
   AppException replacementFor(std::string_view text, const std::string& detail);
   /// Waits out every outage. Returns what the database said of an event that is to leave for the dead-letter queue:
@@ -62,6 +67,7 @@ class EventProcessor {
   std::string m_QueueManager;
   std::string m_TransportURI;
   std::unique_ptr<TransportHelper> m_TransportHelper;
+  std::unordered_set<std::string> m_TakenAhead;
   MqWatcher::NotificationPool m_NotificationPool;
   MqWatcher m_Watcher{&m_NotificationPool};
 };

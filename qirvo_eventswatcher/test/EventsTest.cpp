@@ -186,6 +186,72 @@ TEST(StoredEvents, GoToTheDeadLetterQueueAloneOnTheThirdRefusalOfTheirData) {
                             Not(HasSubstr("Failing row"))));
 }
 
+/// Sends each text from a Java connection whose message ids begin with the prefix given for it, and returns their ids.
+std::vector<std::string> sendFromJava(const Site& site,
+                                      const std::vector<std::pair<std::string, std::string>>& prefixedTexts) {
+  const TemporaryFolder files;
+  std::vector<std::string> ids;
+  for (const auto& [prefix, text] : prefixedTexts) {
+    // Java's other encoding would refuse a text of half the length that the broker takes.
+    Command send = jmsPeer("send", site.broker.uri() + "?wireFormat.tightEncodingEnabled=false", EVENT_QUEUE,
+                           "text\t" + files.write("event", text) + "\n");
+    send.environment = {"JMS_ID_PREFIX=" + prefix};
+    std::string id = outputOf(send);
+    id.pop_back();
+    ids.push_back(javaText(id));
+  }
+  return ids;
+}
+
+/// Whether the watcher traced that it could not get the message by its id.
+bool missed(const WatcherProcess& watcher, const std::string& id) {
+  return watcher.traces().find("No message [" + Base64::encode(id) + "] to be got by its id") != std::string::npos;
+}
+
+// A Java string, and so a message id, may hold half a surrogate pair.
+TEST(StoredEvents, ComeOnceEachWhateverJavaTextTheirIdsHold) {
+  Site site;
+  const std::vector<std::string> prefixes = {"ID:\\ud800",        "ID:\\udc00", "ID:\\udbff\\udbff",
+                                             "ID:\\ud83d\\udcb6", "ID:'",       "ID:\\udfff'\\ud800"};
+  std::vector<std::pair<std::string, std::string>> prefixedTexts;
+  std::string stored;
+  for (std::size_t i = 0; i < prefixes.size(); ++i) {
+    const std::string message = "from " + std::to_string(i);
+    prefixedTexts.emplace_back(prefixes[i], AbstractLogPublisher::FormatException(eventFrom("s", message)));
+    stored += (i == 0 ? "" : "\n") + message;
+  }
+  const std::vector<std::string> ids = sendFromJava(site, prefixedTexts);
+
+  WatcherProcess watcher{site.configuration()};
+  site.await("SELECT message FROM events WHERE sessionid = 's' ORDER BY id", stored);
+  site.awaitProcessed();
+  EXPECT_EQ(watcher.stop(), 0);
+
+  EXPECT_EQ(site.database.sql("SELECT count(*) FROM events WHERE sessionid = 's'"), std::to_string(prefixes.size()));
+  EXPECT_EQ(site.depth(EVENT_QUEUE), 0);
+  EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 0);
+  for (const std::string& id : ids) EXPECT_FALSE(missed(watcher, id)) << id;
+}
+
+// Doubled in a selector, these quotes make one longer than the broker takes.
+TEST(StoredEvents, AreTakenInTheirTurnWhenTheirIdsCannotSelectThem) {
+  Site site;
+  site.publish({eventFrom("s", "before")});
+  const std::vector<std::string> ids = sendFromJava(
+      site, {{std::string(40'000, '\''), AbstractLogPublisher::FormatException(eventFrom("s", "unselectable"))}});
+  site.publish({eventFrom("s", "after")});
+
+  WatcherProcess watcher{site.configuration()};
+  site.await("SELECT message FROM events WHERE sessionid = 's' ORDER BY id", "before\nunselectable\nafter");
+  site.awaitProcessed();
+  EXPECT_EQ(watcher.stop(), 0);
+
+  EXPECT_EQ(site.database.sql("SELECT count(*) FROM events WHERE sessionid = 's'"), "3");
+  EXPECT_EQ(site.depth(EVENT_QUEUE), 0);
+  EXPECT_EQ(site.depth(DEAD_LETTER_QUEUE), 0);
+  EXPECT_TRUE(missed(watcher, ids.at(0)));
+}
+
 TEST(StoredEvents, AreCommittedDespiteAWarningOfTheDatabase) {
   Site site;
   site.onInsert("NEW.message = 'noted'", "RAISE WARNING 'objection'");
