@@ -32,6 +32,28 @@ std::unique_ptr<Stream> openStream(const BrokerAddress& address, const TlsSettin
   return std::make_unique<TcpStream>(address);
 }
 
+/// The time by which a broker that owes answers must give one, moved on by each answer that it gives.
+class AnswerDeadline {
+ public:
+  AnswerDeadline(const std::uint64_t& answers, milliseconds patience)
+      : m_Answers(answers), m_Counted(answers), m_Patience(patience), m_End(steady_clock::now() + patience) {}
+
+  bool hasPassed() {
+    const auto now = steady_clock::now();
+    if (m_Answers != m_Counted) {
+      m_Counted = m_Answers;
+      m_End = now + m_Patience;
+    }
+    return now > m_End;
+  }
+
+ private:
+  const std::uint64_t& m_Answers;
+  std::uint64_t m_Counted;
+  milliseconds m_Patience;
+  steady_clock::time_point m_End;
+};
+
 [[noreturn]] void raise(const OpenWire::Failure& failure) {
   if (failure.className.ends_with(".InvalidSelectorException")) throw cms::InvalidSelectorException(failure.text);
   if (failure.className.ends_with(".InvalidDestinationException")) throw cms::InvalidDestinationException(failure.text);
@@ -52,14 +74,15 @@ void Connection::breakOnFailure(Action action) {
 }
 
 // Once the connection is established, the timeout bounds each silence, so a large message may take as long as it
-// needs; the deadline ends a chatter of frames that are not the one awaited. Until then, the stream holds the whole
-// greeting to one deadline of its own.
+// needs, and so may the answers to a large transaction: each answer to an asked command gives the wait a new
+// deadline. Frames that answer nothing are chatter, which cannot hold a wait past its deadline. Until then, the stream
+// holds the whole greeting to one deadline of its own.
 template <class Condition>
 void Connection::await(Condition isMet, milliseconds delay) {
   breakOnFailure([&] {
-    const auto deadline = steady_clock::now() + m_Timeout + delay;
+    AnswerDeadline deadline{m_Answers, m_Timeout + delay};
     while (!isMet()) {
-      if (steady_clock::now() > deadline || !readFrame(m_Timeout + delay)) {
+      if (deadline.hasPassed() || !readFrame(m_Timeout + delay)) {
         throw cms::CMSException((m_Established ? "The broker did not answer within "
                                                : "The broker did not finish its greeting and the login within ") +
                                 std::to_string(m_Timeout.count()) + " ms");
@@ -116,9 +139,9 @@ void Connection::postWithNext(OpenWire::Command command) {
 
 void Connection::checkAlive() {
   breakOnFailure([this] {
-    const auto deadline = steady_clock::now() + m_Timeout;
+    AnswerDeadline deadline{m_Answers, m_Timeout};
     while (readFrame(milliseconds{0})) {
-      if (steady_clock::now() > deadline) throw cms::CMSException("The broker keeps sending what nobody asked for");
+      if (deadline.hasPassed()) throw cms::CMSException("The broker keeps sending what nobody asked for");
     }
   });
 }
@@ -199,8 +222,9 @@ void Connection::file(OpenWire::Incoming frame) {
   if (auto* response = std::get_if<OpenWire::Response>(&frame)) {
     if (m_Unanswered.erase(response->commandId) == 0) {
       m_Response = std::move(*response);
-    } else if (response->failure) {
-      countRefusal(*response->failure);
+    } else {
+      ++m_Answers;
+      if (response->failure) countRefusal(*response->failure);
     }
   }
   if (auto* dispatch = std::get_if<OpenWire::Dispatch>(&frame); dispatch && hasInbox(dispatch->consumer)) {

@@ -20,6 +20,8 @@ namespace Qirvo::Client {
 
 /// One logged-in connection. Failures throw cms::CMSException. Any failure but the refusal of a call breaks the
 /// connection for good, which makes the broker roll its work back; nothing reconnects beneath an open transaction.
+/// Once logged in, a wait fails when the broker has sent nothing for the address's timeout, or has sent only frames
+/// that answer nothing for that long: each answer to a command called or asked starts the timeout again.
 class Connection {
  public:
   /// Tries the URI's addresses in order. With TLS settings, every one of them is reached over TLS.
@@ -97,6 +99,7 @@ class Connection {
   std::uint64_t m_Refusals = 0;
   std::string m_LastRefusal;
   std::unordered_set<std::int32_t> m_Unanswered;
+  std::uint64_t m_Answers = 0;  ///< to asked commands, so far
   std::unordered_map<std::int64_t, std::deque<std::optional<OpenWire::Delivery>>> m_Inboxes;
 };
 
