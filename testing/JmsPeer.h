@@ -14,8 +14,9 @@ namespace Qirvo::Testing {
 /// "correlation=c",
 ///   "replyTo=queue://q" or "Integer:name=1", with tabs between them. Prints the messages' ids.
 /// - "receive": for each message a file for its body. Prints its kind, its id and its fields.
-/// - "serve": a body. Carries out orders such as "put 100", "get 100" and "getById 100" from the queue "orders", with a
-///   commit for each message, and puts the nanoseconds that each order took on the queue "results".
+/// - "serve": a body. Carries out orders such as "put 100", "get 100" and "getById 100" from the queue of the same name
+///   followed by ".orders", with a commit for each message ("put 100 10": one for every ten), and puts the nanoseconds
+///   that each order took on the one followed by ".results".
 /// Half a surrogate pair, which a Java string may hold, is written as a backslash, "u" and its four hexadecimal digits,
 /// both in what it reads (the queue's name, the values of fields, and JMS_ID_PREFIX, how the ids of its messages begin,
 /// in the environment) and in what it prints.

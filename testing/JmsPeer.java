@@ -121,13 +121,14 @@ public class JmsPeer {
 
   static void serve(String body) throws JMSException {
     Session control = connection.createSession(false, Session.AUTO_ACKNOWLEDGE);
-    MessageConsumer orders = control.createConsumer(control.createQueue("orders"));
-    MessageProducer results = control.createProducer(control.createQueue("results"));
+    MessageConsumer orders = control.createConsumer(control.createQueue(queue.getQueueName() + ".orders"));
+    MessageProducer results = control.createProducer(control.createQueue(queue.getQueueName() + ".results"));
     MessageProducer producer = session.createProducer(queue);
     var ids = new ArrayList<String>();
     for (;;) {
       String[] order = ((TextMessage) orders.receive()).getText().split(" ");
       int count = Integer.parseInt(order[1]);
+      int putsACommit = order.length > 2 ? Integer.parseInt(order[2]) : 1;
       if (order[0].equals("put")) ids.clear();
       long start = System.nanoTime();
       MessageConsumer consumer = order[0].equals("get") ? session.createConsumer(queue) : null;
@@ -136,7 +137,7 @@ public class JmsPeer {
           case "put" -> {
             Message message = session.createTextMessage(body);
             producer.send(message);
-            session.commit();
+            if ((i + 1) % putsACommit == 0 || i + 1 == count) session.commit();
             ids.add(message.getJMSMessageID());
           }
           case "get" -> take(consumer);
