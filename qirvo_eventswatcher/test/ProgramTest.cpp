@@ -93,6 +93,19 @@ TEST(EventsWatcherProgram, TracesItsThreadsAndCounters) {
   EXPECT_THAT(traces, Not(HasSubstr("Main thread")));
 }
 
+TEST(EventsWatcherProgram, WritesNothingToStandardErrorWhenInterruptedInOrder) {
+  Site site;
+  for (const std::string threaded : {"false", "true"}) {
+    SCOPED_TRACE("EventsThreaded " + threaded);
+    WatcherProcess watcher{site.configuration({{"EventsThreaded", threaded}})};
+    site.awaitProcessed();
+    // So that the interrupt finds the processing thread waiting for the next notification.
+    watcher.awaitTrace("waiting for notifications in pool", 2);
+    EXPECT_EQ(watcher.stop(), 0);
+    EXPECT_EQ(watcher.process().errors(), "");
+  }
+}
+
 TEST(EventsWatcherProgram, PublishesASegmentationFaultAndDiesOfIt) {
   const Site site;
   WatcherProcess watcher{site.configuration({{"EventsThreaded", "true"}})};

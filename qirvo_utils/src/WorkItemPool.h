@@ -50,10 +50,14 @@ class WorkItemPool {
   }
 
   /// Takes the oldest item. An empty pool throws WorkPoolShutdown when it is shut down, else WorkPoolEmpty when the
-  /// caller does not want to wait. A consumer that is waiting at the shutdown gets WorkPoolShutdown.
+  /// caller does not want to wait. A consumer that is waiting at the shutdown gets WorkPoolShutdown. Every failure but
+  /// the shutdown is also written to standard error.
   WorkItem<T> getPoolItem(bool wait = true) {
     try {
       return take(wait);
+    } catch (const WorkPoolShutdown&) {
+      // The shutdown is how consumers are told to end: no failure, and no line on a program's standard error.
+      throw;
     } catch (const std::exception& error) {
       QIRVO_TRACE_LOG("A [" << typeName(error) << "] has occured [" << error.what()
                             << "] while removing item from pool");
