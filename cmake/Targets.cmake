@@ -69,7 +69,7 @@ endfunction()
 
 # qirvo_add_fuzzer(<name> AREA <area> SOURCES <source>... [LIBRARIES <library>...] [DEPENDS <target>...])
 # The program <name>_fuzzer. In the "fuzz" preset libFuzzer drives it; in the others it is a test that replays the
-# seeds and past findings in corpus/<name>/.
+# seeds and past findings in corpus/<name>/, and refuses any other argument.
 function(qirvo_add_fuzzer name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "AREA" "SOURCES;LIBRARIES;DEPENDS")
   add_executable(${name}_fuzzer ${arg_SOURCES})
@@ -80,7 +80,10 @@ function(qirvo_add_fuzzer name)
   add_dependencies(fuzzers ${name}_fuzzer)
   if(NOT QIRVO_BUILD_FUZZERS)
     add_test(NAME FuzzCorpus.${name} COMMAND ${name}_fuzzer ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
-    set_tests_properties(FuzzCorpus.${name} PROPERTIES LABELS ${arg_AREA} TIMEOUT 300)
+    add_test(NAME FuzzCorpus.${name}.RefusesAnythingButAFolder
+      COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/refusals $<TARGET_FILE:${name}_fuzzer>)
+    set_tests_properties(FuzzCorpus.${name} FuzzCorpus.${name}.RefusesAnythingButAFolder
+      PROPERTIES LABELS ${arg_AREA} TIMEOUT 300)
   endif()
 endfunction()
 
