@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Collaboration.h"
@@ -26,11 +27,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int BACKLOG = 5000;
 constexpr int SHALLOW_BACKLOG = 2000;
 constexpr int DEEP_BACKLOG = 20000;
+constexpr char TYPICAL_MESSAGE[] = "Message routed to its destination";
 
 const NameValueCollection ROTATING_TRACES{{"LogMaxLines", "100000"}, {"LogMaxExtraFiles", "3"}};
 
 AppException typicalEvent() {
-  return eventFrom(Collaboration::EmptyGuid(), "Message routed to its destination", EventType::Info,
+  return eventFrom(Collaboration::EmptyGuid(), TYPICAL_MESSAGE, EventType::Info,
                    {{"Queue", "PAYMENTS.OUTGOING"}, {"Reference", "E2E-2015-0427-000123"}, {"Amount", "1250.00"}});
 }
 
@@ -62,6 +64,12 @@ class EventTable {
   double size() { return number("coalesce(max(id), 0)"); }
   /// From the first row to the last.
   double rowsPerSecond() { return number("count(*) / extract(epoch FROM max(stored) - min(stored))"); }
+  /// The typical events that followed the first one, and the seconds that they took: the rows of a watcher's own
+  /// start are left out.
+  std::pair<double, double> typicalEventsAfterTheFirst() {
+    const std::string typical = std::string{" WHERE message = '"} + TYPICAL_MESSAGE + "'";
+    return {number("count(*) - 1", typical), number("extract(epoch FROM max(stored) - min(stored))", typical)};
+  }
 
   void awaitSize(double rows, std::chrono::milliseconds interval) {
     for (const auto deadline = Clock::now() + 5min; size() < rows; std::this_thread::sleep_for(interval)) {
@@ -70,9 +78,9 @@ class EventTable {
   }
 
  private:
-  double number(const std::string& expression) {
-    const std::unique_ptr<DataSet> rows{
-        m_Database->ExecuteQuery(DataCommand::TEXT, "SELECT (" + expression + ")::text AS answer FROM events")};
+  double number(const std::string& expression, const std::string& condition = "") {
+    const std::unique_ptr<DataSet> rows{m_Database->ExecuteQuery(
+        DataCommand::TEXT, "SELECT (" + expression + ")::text AS answer FROM events" + condition)};
     return std::stod(rows->getCellValue(0, "ANSWER")->getString());
   }
 
@@ -84,20 +92,21 @@ void addBacklog(const Site& site, int events = BACKLOG) {
   site.publish(std::vector<AppException>(events, typicalEvent()));
 }
 
-// The first row is the watcher's own registration, so its connecting to the broker counts too.
-double drainWithWatcher(const Site& site, EventTable& table, int backlog = BACKLOG) {
+/// Has a watcher of its own drain a new backlog, and returns what the table then shows.
+template <class Measure>
+auto drainWithWatcher(const Site& site, EventTable& table, int backlog, Measure measure) {
   table.clear();
   addBacklog(site, backlog);
   WatcherProcess watcher{site.configuration(ROTATING_TRACES), WatcherProcess::Pauses::REAL};
   table.awaitSize(1 + backlog, 100ms);
-  const double rate = table.rowsPerSecond();
+  const auto figure = measure();
   watcher.stop();
-  return rate;
+  return figure;
 }
 
-double drainWithBareLoop(const Site& site, EventTable& table, int backlog = BACKLOG) {
+double drainWithBareLoop(const Site& site, EventTable& table) {
   table.clear();
-  addBacklog(site, backlog);
+  addBacklog(site);
   const auto helper = site.connect();
   const AppException event = typicalEvent();
   ManagedBuffer buffer;
@@ -113,28 +122,48 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-/// The medians of three rounds, taken in turn.
+/// The medians of three rounds, taken in turn, each round in the other order than the one before.
 template <class Ours, class Reference>
 Figures rates(Ours ours, Reference reference) {
   std::vector<double> our;
   std::vector<double> their;
   for (int round = 0; round < 3; ++round) {
-    our.push_back(ours());
+    if (round % 2 == 0) our.push_back(ours());
     their.push_back(reference());
+    if (round % 2 == 1) our.push_back(ours());
   }
   return {median(our), median(their), "/s"};
 }
 
 void compareDraining(const Site& site, EventTable& table) {
   report("backlog of 5,000 events, traced / bare get-insert loop",
-         rates([&] { return drainWithWatcher(site, table); }, [&] { return drainWithBareLoop(site, table); }),
+         rates(
+             // The first row is the watcher's own registration, so its connecting to the broker counts too.
+             [&] { return drainWithWatcher(site, table, BACKLOG, [&] { return table.rowsPerSecond(); }); },
+             [&] { return drainWithBareLoop(site, table); }),
          atLeast(0.75));
 }
 
+/// The events per second of the backlogs together, each drained by a watcher of its own, from its first event into the
+/// table to its last, so that no watcher's start counts.
+double drainAtDepth(const Site& site, EventTable& table, int backlogs, int depth) {
+  double events = 0;
+  double seconds = 0;
+  for (int backlog = 0; backlog < backlogs; ++backlog) {
+    const auto [drained, took] =
+        drainWithWatcher(site, table, depth, [&] { return table.typicalEventsAfterTheFirst(); });
+    events += drained;
+    seconds += took;
+  }
+  return events / seconds;
+}
+
+// Both sides drain as many events, over about as long a time, so that the disk, which the durable commits wait for, and
+// the machine's other work weigh on both alike.
 void compareDepths(const Site& site, EventTable& table) {
-  report("backlog of 20,000 events / of 2,000, traced",
-         rates([&] { return drainWithWatcher(site, table, DEEP_BACKLOG); },
-               [&] { return drainWithWatcher(site, table, SHALLOW_BACKLOG); }),
+  report("backlog of 20,000 events / ten of 2,000, traced",
+         rates([&] { return drainAtDepth(site, table, 1, DEEP_BACKLOG); },
+               [&] { return drainAtDepth(site, table, DEEP_BACKLOG / SHALLOW_BACKLOG, SHALLOW_BACKLOG); }),
          atLeast(0.85));
 }
 
