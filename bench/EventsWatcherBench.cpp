@@ -144,26 +144,39 @@ void compareDraining(const Site& site, EventTable& table) {
          atLeast(0.75));
 }
 
-/// The events per second of the backlogs together, each drained by a watcher of its own, from its first event into the
-/// table to its last, so that no watcher's start counts.
-double drainAtDepth(const Site& site, EventTable& table, int backlogs, int depth) {
+/// Typical events that went into the table and the seconds that they took, over one or more drains.
+struct Drained {
   double events = 0;
   double seconds = 0;
+};
+
+/// Adds the backlogs, each drained by a watcher of its own, from its first event into the table to its last, so that
+/// no watcher's start counts.
+void drainAtDepth(const Site& site, EventTable& table, int depth, int backlogs, Drained& drained) {
   for (int backlog = 0; backlog < backlogs; ++backlog) {
-    const auto [drained, took] =
+    const auto [events, seconds] =
         drainWithWatcher(site, table, depth, [&] { return table.typicalEventsAfterTheFirst(); });
-    events += drained;
-    seconds += took;
+    drained.events += events;
+    drained.seconds += seconds;
   }
-  return events / seconds;
 }
 
-// Both sides drain as many events, over about as long a time, so that the disk, which the durable commits wait for, and
-// the machine's other work weigh on both alike.
+// Each round drains as many events in shallow backlogs as in the deep one, half of them before it and half after it,
+// so that the disk, which the durable commits wait for, and the machine's other work weigh on both sides alike.
 void compareDepths(const Site& site, EventTable& table) {
-  report("backlog of 20,000 events / ten of 2,000, traced",
-         rates([&] { return drainAtDepth(site, table, 1, DEEP_BACKLOG); },
-               [&] { return drainAtDepth(site, table, DEEP_BACKLOG / SHALLOW_BACKLOG, SHALLOW_BACKLOG); }),
+  constexpr int shallowBacklogs = DEEP_BACKLOG / SHALLOW_BACKLOG;
+  std::vector<double> deep;
+  std::vector<double> shallow;
+  for (int round = 0; round < 3; ++round) {
+    Drained deepOne;
+    Drained shallowOnes;
+    drainAtDepth(site, table, SHALLOW_BACKLOG, shallowBacklogs / 2, shallowOnes);
+    drainAtDepth(site, table, DEEP_BACKLOG, 1, deepOne);
+    drainAtDepth(site, table, SHALLOW_BACKLOG, shallowBacklogs - shallowBacklogs / 2, shallowOnes);
+    deep.push_back(deepOne.events / deepOne.seconds);
+    shallow.push_back(shallowOnes.events / shallowOnes.seconds);
+  }
+  report("backlog of 20,000 events / ten of 2,000 around it, traced", {median(deep), median(shallow), "/s"},
          atLeast(0.85));
 }
 
