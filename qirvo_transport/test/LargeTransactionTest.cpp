@@ -55,7 +55,11 @@ TEST_F(LargeTransaction, FailsItsCommitWhenTheBrokerStopsAnsweringItsPuts) {
   TestHelper direct{broker.uri() + "?soTimeout=2000"};
   putMany(direct, QUEUE);
   broker.freeze();
-  putMany(direct, QUEUE, 100);
+  // A put that finds no more room to be sent to the frozen broker fails its transaction as well.
+  try {
+    putMany(direct, QUEUE, 100);
+  } catch (const std::runtime_error&) {
+  }
   EXPECT_FALSE(direct.commit());
   broker.thaw();
   EXPECT_EQ(helper.getQueueDepth(), 0);
